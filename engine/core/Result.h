@@ -44,6 +44,10 @@ private:
     std::variant<T, Error> m_data;
 };
 
+// The result of an operation that gives nothing back but may fail.
+struct Ok {};
+using Status = Result<Ok>;
+
 inline Error makeError(ErrorCode code, std::string message) { return Error{code, std::move(message)}; }
 
 } // namespace fp
