@@ -1,0 +1,58 @@
+#include "match/ConvexHull.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fp {
+namespace {
+
+double cross(Point2 o, Point2 a, Point2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+double segmentDistance(Point2 p, Point2 a, Point2 b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+} // namespace
+
+ConvexHull::ConvexHull(std::vector<Point2> points) {
+    // Monotone chain.
+    std::sort(points.begin(), points.end(), [](Point2 a, Point2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    if (points.size() < 3) {
+        m_vertices = std::move(points);
+        return;
+    }
+    std::vector<Point2> hull(2 * points.size());
+    std::size_t k = 0;
+    for (const Point2& p : points) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+        hull[k++] = p;
+    }
+    const std::size_t lower = k + 1;
+    for (std::size_t i = points.size() - 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    m_vertices = std::move(hull);
+}
+
+bool ConvexHull::contains(Point2 p, double margin) const {
+    const std::size_t n = m_vertices.size();
+    if (n == 0) return false;
+    if (n >= 3) {
+        bool inside = true;
+        for (std::size_t i = 0; i < n && inside; ++i)
+            inside = cross(m_vertices[i], m_vertices[(i + 1) % n], p) >= 0;
+        if (inside) return true;
+    }
+    if (n == 1) return std::hypot(p.x - m_vertices[0].x, p.y - m_vertices[0].y) <= margin;
+    for (std::size_t i = 0; i < n; ++i)
+        if (segmentDistance(p, m_vertices[i], m_vertices[(i + 1) % n]) <= margin) return true;
+    return false;
+}
+
+} // namespace fp

@@ -1,0 +1,132 @@
+#include "match/MatchTemplate.h"
+
+#include "match/ConvexHull.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+
+namespace fp {
+namespace {
+
+using namespace mcc;
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kCellSize = 2.0 * kRadius / kSpatialCells;
+constexpr double kAngularStep = kTwoPi / kAngularCells;
+constexpr double kReach = 3.0 * kSigmaS; // a neighbour further than this from a cell adds nothing
+
+double angleDiff(double a, double b) {
+    double d = std::fmod(a - b, kTwoPi);
+    if (d < -std::numbers::pi) d += kTwoPi;
+    if (d >= std::numbers::pi) d -= kTwoPi;
+    return d;
+}
+
+// Share of a neighbour's direction mass that falls into each angular layer.
+std::array<double, kAngularCells> directionalWeights(double relativeAngle) {
+    std::array<double, kAngularCells> w{};
+    const double scale = 1.0 / (kSigmaD * std::numbers::sqrt2);
+    for (int k = 0; k < kAngularCells; ++k) {
+        const double centre = -std::numbers::pi + (k + 0.5) * kAngularStep;
+        const double a = angleDiff(centre, relativeAngle);
+        w[static_cast<std::size_t>(k)] =
+            0.5 * (std::erf((a + kAngularStep / 2) * scale) - std::erf((a - kAngularStep / 2) * scale));
+    }
+    return w;
+}
+
+struct Neighbour {
+    double x, y;
+    std::array<double, kAngularCells> weight;
+};
+
+} // namespace
+
+std::size_t MatchTemplate::memoryBytes() const {
+    return sizeof(*this) + m_minutiae.capacity() * sizeof(PreparedMinutia) +
+           (m_cells.capacity() + m_masks.capacity()) * sizeof(std::uint64_t) +
+           m_validCounts.capacity() * sizeof(std::uint16_t);
+}
+
+MatchTemplate prepareTemplate(const Features& features) {
+    const double scale = features.dpi > 0 ? 500.0 / features.dpi : 1.0;
+    std::vector<PreparedMinutia> all;
+    all.reserve(features.minutiae.size());
+    std::vector<Point2> points;
+    points.reserve(features.minutiae.size());
+    for (const Minutia& m : features.minutiae) {
+        if (!std::isfinite(m.x) || !std::isfinite(m.y) || !std::isfinite(m.angle)) continue;
+        double a = std::fmod(static_cast<double>(m.angle), kTwoPi);
+        if (a < 0) a += kTwoPi;
+        all.push_back({static_cast<float>(m.x * scale), static_cast<float>(-m.y * scale), static_cast<float>(a)});
+        points.push_back({all.back().x, all.back().y});
+    }
+    const ConvexHull hull(std::move(points));
+
+    // Which cells of the base square lie within the radius, as offsets from the centre.
+    struct Cell {
+        int index;
+        double u, v;
+    };
+    static const std::vector<Cell> discCells = [] {
+        std::vector<Cell> cells;
+        for (int j = 0; j < kSpatialCells; ++j)
+            for (int i = 0; i < kSpatialCells; ++i) {
+                const double u = (i - (kSpatialCells - 1) / 2.0) * kCellSize;
+                const double v = (j - (kSpatialCells - 1) / 2.0) * kCellSize;
+                if (std::hypot(u, v) <= kRadius) cells.push_back({j * kSpatialCells + i, u, v});
+            }
+        return cells;
+    }();
+
+    MatchTemplate t;
+    std::vector<Neighbour> near;
+    std::array<std::uint64_t, kCylinderWords> bits{};
+    std::array<std::uint64_t, kSpatialWords> mask{};
+    const double gaussNorm = 1.0 / (kSigmaS * std::sqrt(kTwoPi));
+    for (std::size_t c = 0; c < all.size(); ++c) {
+        const PreparedMinutia& m = all[c];
+        near.clear();
+        for (std::size_t o = 0; o < all.size(); ++o) {
+            if (o == c) continue;
+            const double dx = all[o].x - m.x, dy = all[o].y - m.y;
+            if (dx * dx + dy * dy > (kRadius + kReach) * (kRadius + kReach)) continue;
+            near.push_back({all[o].x, all[o].y, directionalWeights(angleDiff(m.angle, all[o].angle))});
+        }
+        if (static_cast<int>(near.size()) < kMinNeighbours) continue;
+
+        bits.fill(0);
+        mask.fill(0);
+        int valid = 0;
+        const double ca = std::cos(m.angle), sa = std::sin(m.angle);
+        for (const Cell& cell : discCells) {
+            const double px = m.x + ca * cell.u - sa * cell.v;
+            const double py = m.y + sa * cell.u + ca * cell.v;
+            if (!hull.contains({px, py}, kHullMargin)) continue;
+            ++valid;
+            const auto word = static_cast<std::size_t>(cell.index / 64);
+            const std::uint64_t bit = std::uint64_t{1} << (cell.index % 64);
+            mask[word] |= bit;
+            std::array<double, kAngularCells> sum{};
+            for (const Neighbour& n : near) {
+                const double dx = n.x - px, dy = n.y - py;
+                const double d2 = dx * dx + dy * dy;
+                if (d2 > kReach * kReach) continue;
+                const double s = gaussNorm * std::exp(-d2 / (2 * kSigmaS * kSigmaS));
+                for (std::size_t k = 0; k < sum.size(); ++k) sum[k] += s * n.weight[k];
+            }
+            for (std::size_t k = 0; k < sum.size(); ++k)
+                if (sum[k] >= kCellOnThreshold) bits[k * kSpatialWords + word] |= bit;
+        }
+        if (valid < kMinValidCellShare * static_cast<double>(discCells.size())) continue;
+
+        t.m_minutiae.push_back(m);
+        t.m_cells.insert(t.m_cells.end(), bits.begin(), bits.end());
+        t.m_masks.insert(t.m_masks.end(), mask.begin(), mask.end());
+        t.m_validCounts.push_back(static_cast<std::uint16_t>(valid));
+    }
+    return t;
+}
+
+} // namespace fp

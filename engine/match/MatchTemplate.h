@@ -1,0 +1,52 @@
+#pragma once
+// A finger's minutiae made ready for fast comparison: positions in 500 dpi units with y up, and one
+// bit-vector cylinder (local descriptor) per usable minutia. Immutable once made, so one prepared
+// template may be compared from any number of threads.
+#include "core/Features.h"
+#include "match/CylinderParams.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace fp {
+
+struct PreparedMinutia {
+    float x = 0;     // 500 dpi pixels, x to the right
+    float y = 0;     // 500 dpi pixels, y up (so angles are ordinary counter-clockwise angles)
+    float angle = 0; // radians [0, 2pi)
+};
+
+class MatchTemplate {
+public:
+    MatchTemplate() = default;
+
+    // Minutiae whose neighbourhood gave a usable cylinder; the others take no part in matching.
+    std::size_t size() const { return m_minutiae.size(); }
+    bool empty() const { return m_minutiae.empty(); }
+    const PreparedMinutia& minutia(std::size_t i) const { return m_minutiae[i]; }
+    std::span<const PreparedMinutia> minutiae() const { return m_minutiae; }
+
+    std::span<const std::uint64_t> cells(std::size_t i) const {
+        return {m_cells.data() + i * mcc::kCylinderWords, mcc::kCylinderWords};
+    }
+    std::span<const std::uint64_t> validMask(std::size_t i) const {
+        return {m_masks.data() + i * mcc::kSpatialWords, mcc::kSpatialWords};
+    }
+    int validCount(std::size_t i) const { return m_validCounts[i]; }
+
+    std::size_t memoryBytes() const;
+
+private:
+    friend MatchTemplate prepareTemplate(const Features& features);
+
+    std::vector<PreparedMinutia> m_minutiae;
+    std::vector<std::uint64_t> m_cells;      // kCylinderWords per minutia: layer-major, then spatial cells
+    std::vector<std::uint64_t> m_masks;      // kSpatialWords per minutia: cells inside radius and print area
+    std::vector<std::uint16_t> m_validCounts; // bits set in each mask
+};
+
+// Thread-safe; never fails (a template with too few usable minutiae simply matches nothing).
+MatchTemplate prepareTemplate(const Features& features);
+
+} // namespace fp
