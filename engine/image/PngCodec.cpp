@@ -24,25 +24,30 @@ void appendBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
         out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-// The simplified interface does not expose pHYs, so the chunks before the image data are
-// walked here; a damaged chunk list just means "no resolution", libpng judges the rest.
-int readPhysDpi(Bytes b) {
+struct ChunkScan {
+    int dpi = 0;
+    bool complete = false; // the chunk list is whole up to IEND
+};
+
+// The simplified interface neither exposes pHYs nor insists on IEND (it stops once the pixels
+// are in), so the chunk list is walked here: a file cut just before its end is still refused.
+ChunkScan scanChunks(Bytes b) {
+    ChunkScan scan;
     std::size_t at = 8;
-    while (at + 8 <= b.size()) {
+    while (at + 12 <= b.size()) {
         const std::uint32_t length = be32(b, at);
-        if (length > b.size() - at - 8)
-            return 0;
+        if (length > b.size() - at - 12)
+            return scan;
         const std::uint8_t* type = &b[at + 4];
-        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0)
-            return 0;
-        if (std::memcmp(type, "pHYs", 4) == 0 && length == 9) {
-            const std::uint32_t perUnitX = be32(b, at + 8);
-            const bool meters = b[at + 16] == 1;
-            return meters ? dpiFromDotsPerMeter(perUnitX) : 0;
+        if (std::memcmp(type, "IEND", 4) == 0) {
+            scan.complete = true;
+            return scan;
         }
+        if (std::memcmp(type, "pHYs", 4) == 0 && length == 9 && b[at + 16] == 1)
+            scan.dpi = dpiFromDotsPerMeter(be32(b, at + 8));
         at += 12 + static_cast<std::size_t>(length);
     }
-    return 0;
+    return scan;
 }
 
 std::vector<std::uint8_t> physChunk(int dpi) {
@@ -74,8 +79,13 @@ Result<Image> decodePng(Bytes bytes) {
         png_image_free(&png);
         return ok.error();
     }
+    const ChunkScan scan = scanChunks(bytes);
+    if (!scan.complete) {
+        png_image_free(&png);
+        return makeError(ErrorCode::CorruptData, "PNG: truncated (no end chunk)");
+    }
     png.format = PNG_FORMAT_GRAY;
-    Image image(static_cast<int>(png.width), static_cast<int>(png.height), readPhysDpi(bytes), 255);
+    Image image(static_cast<int>(png.width), static_cast<int>(png.height), scan.dpi, 255);
     if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
         Error error = makeError(ErrorCode::CorruptData, std::string("PNG: ") + png.message);
         png_image_free(&png);
