@@ -1,8 +1,101 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the identification server.
+# Installs what is missing, builds, prepares the database and starts the identification server in the
+# foreground. Arguments are passed to tavoserver. Safe to run again: nothing is lost or created twice.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
+source scripts/mariadb.sh
 
 install_dependencies
 build_project
+
+DBSETUP="$TAVO_BUILD_DIR/tools/db-setup/tavo-dbsetup"
+SERVER="$TAVO_BUILD_DIR/server/tavoserver"
+PRIVATE_DB=tavo
+PRIVATE_USER=tavo
+
+for program in "$DBSETUP" "$SERVER"; do
+  if [ ! -x "$program" ]; then
+    echo "$program was not built; this checkout cannot run the server yet" >&2
+    exit 1
+  fi
+done
+
+cleanup() {
+  local rc=$?
+  mariadb_stop_if_started
+  exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+settings_reach_database() {
+  "$DBSETUP" check >/dev/null 2>&1
+}
+
+# First run on the private server: a zone and this machine's server row, so the server finds itself at once.
+add_local_server_row() {
+  local ip="$1"
+  log "registering this machine ($ip) as the server of zone \"Main\""
+  mariadb_admin_sql "$PRIVATE_DB" <<EOF
+INSERT INTO ZONE (ZN_NAME, ZN_REMARK, DATE)
+  SELECT 'Main', 'created by run.sh', NOW() FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ZONE);
+INSERT INTO SERVER (SVR_NAME, SVR_IP, ZN_ID, SVR_REMARK, DATE)
+  SELECT 'Local server', '$ip', (SELECT MIN(ZN_ID) FROM ZONE), 'created by run.sh', NOW() FROM DUAL
+  WHERE NOT EXISTS (SELECT 1 FROM SERVER WHERE SVR_IP = '$ip');
+EOF
+}
+
+# The server's own address: an explicit --local-ip wins, then TAVO_LOCAL_IP, then loopback.
+LOCAL_IP="${TAVO_LOCAL_IP:-127.0.0.1}"
+server_args=("$@")
+user_named_ip=0
+for ((i = 0; i < ${#server_args[@]}; i++)); do
+  case "${server_args[$i]}" in
+    --local-ip=*) LOCAL_IP="${server_args[$i]#--local-ip=}"; user_named_ip=1 ;;
+    --local-ip) LOCAL_IP="${server_args[$((i + 1))]:-}"; user_named_ip=1 ;;
+  esac
+done
+if ! [[ "$LOCAL_IP" =~ ^[0-9]{1,3}(\.[0-9]{1,3}){3}$ ]]; then
+  echo "the server address \"$LOCAL_IP\" is not a dotted IPv4 address" >&2
+  exit 1
+fi
+[ "$user_named_ip" -eq 0 ] && server_args+=(--local-ip "$LOCAL_IP")
+
+if ! mariadb_is_running && settings_reach_database; then
+  # The settings name a database someone else runs: its schema and accounts are that administrator's business.
+  log "using the database named in the settings"
+else
+  mariadb_ensure_running
+  printf 'CREATE DATABASE IF NOT EXISTS %s CHARACTER SET utf8mb4;\n' "$PRIVATE_DB" | mariadb_admin_sql
+  mariadb_load_schema_once "$PRIVATE_DB"
+  [ "$TAVO_SCHEMA_LOADED" -eq 1 ] && add_local_server_row "$LOCAL_IP"
+  if ! settings_reach_database; then
+    # No usable settings (first run, or they were removed): a new password for the account, kept only in the
+    # settings store in its scrambled form.
+    log "creating the database account $PRIVATE_USER and storing the connection settings"
+    db_password="$(random_password)"
+    mariadb_grant_user "$PRIVATE_USER" "$db_password" "$PRIVATE_DB"
+    printf '%s' "$db_password" \
+      | "$DBSETUP" configure --host 127.0.0.1 --database "$PRIVATE_DB" --user "$PRIVATE_USER" --password-stdin
+    unset db_password
+    if ! settings_reach_database; then
+      echo "the stored settings still do not reach the database; see tavo-dbsetup check" >&2
+      "$DBSETUP" check >&2 || true
+      exit 1
+    fi
+  fi
+fi
+
+if ! "$DBSETUP" has-console-password >/dev/null 2>&1; then
+  console_password="$(random_password 10)"
+  printf '%s' "$console_password" | "$DBSETUP" set-console-password --password-stdin
+  printf '\n    Console password: %s\n    It is shown only this once; keep it. The server stores only a hash of it.\n\n' \
+    "$console_password"
+  unset console_password
+fi
+
+log "starting tavoserver ${server_args[*]}"
+# Not exec: when the server ends, the trap stops the private database this script started.
+"$SERVER" "${server_args[@]}"
