@@ -24,7 +24,7 @@ mariadb_ensure_running
 # account may also create scratch databases named tavo_test_* for tests that must not share rows.
 TEST_DB=tavo_test
 TEST_USER=tavo_test
-TEST_PASSWORD="$(random_password)"
+TEST_PASSWORD="$(random_password 20)"
 log "creating the test database $TEST_DB"
 printf 'DROP DATABASE IF EXISTS %s;\nCREATE DATABASE %s CHARACTER SET utf8mb4;\n' "$TEST_DB" "$TEST_DB" \
   | mariadb_admin_sql

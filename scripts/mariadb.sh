@@ -128,7 +128,7 @@ mariadb_start() {
   # Own session and no inherited descriptors: the server must outlive a test that restarts it without holding
   # that test's output pipes open, and Ctrl-C in the terminal must not reach it.
   (
-    for fd in /proc/$BASHPID/fd/*; do
+    for fd in "/proc/$BASHPID/fd/"*; do
       fd="${fd##*/}"
       [ "$fd" -gt 2 ] 2>/dev/null && eval "exec $fd>&-"
     done
