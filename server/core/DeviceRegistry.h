@@ -1,0 +1,20 @@
+#pragma once
+// Device rows for scanner stations. A station seen for the first time is entered disabled
+// (DEV_VALID 'N') until an operator enables it, and a known station's DEV_VALID is never changed by
+// a connection: an unknown peer must not grant itself the right to identify and enroll.
+#include <QString>
+
+#include "core/Result.h"
+
+namespace tavo {
+
+class Storage;
+
+// One more than the highest terminal number, "1" when there is none yet.
+fp::Result<QString> NextDeviceId(Storage& storage);
+
+// Enters or re-assigns the station at ip to this server (serverId) and reports the status line
+// "Insert ZENT : <ip>" or "Update ZENT : <ip>". False when the database refused (already reported).
+bool RegisterScanner(Storage& storage, const QString& ip, const QString& serverId);
+
+} // namespace tavo

@@ -1,0 +1,45 @@
+#include "Helpers.h"
+
+namespace tavo {
+
+QString PadUserId(const QString& id)
+{
+    const qsizetype length = id.size();
+    if (length < 1 || length > 5)
+        return {};
+    return QString(5 - length, QLatin1Char('0')) + id;
+}
+
+QString WeekdayName(const QDate& date)
+{
+    static const char* const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    if (!date.isValid())
+        return {};
+    // Qt numbers Monday 1 .. Sunday 7; the names start on Sunday.
+    return QString::fromLatin1(names[date.dayOfWeek() % 7]);
+}
+
+QString CharLabel(unsigned char code)
+{
+    if (code >= 33 && code <= 127)
+        return QString(QChar(code));
+    return QStringLiteral("#") + QString::number(code);
+}
+
+QString SortByColumn(const QString& statement, const QString& sortKey)
+{
+    QString key = sortKey;
+    key.replace(QLatin1Char(';'), QLatin1Char(','));
+
+    const qsizetype orderAt = statement.indexOf(QLatin1String("order"), 0, Qt::CaseSensitive);
+    bool descending = false;
+    if (orderAt >= 0) {
+        const QString window = statement.mid(orderAt, 100);
+        descending = window.contains(key, Qt::CaseSensitive)
+            && statement.contains(QLatin1String("asc"), Qt::CaseSensitive);
+    }
+    const QString head = orderAt >= 0 ? statement.left(orderAt) : statement;
+    return head + QStringLiteral(" order By ") + key + (descending ? QStringLiteral(" desc") : QStringLiteral(" asc"));
+}
+
+} // namespace tavo

@@ -1,0 +1,176 @@
+#include "Storage.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+
+#include "Database.h"
+#include "FailureReporter.h"
+
+namespace tavo {
+namespace {
+
+bool prepareAndExec(QSqlQuery& query, const Statement& statement)
+{
+    if (!query.prepare(statement.sql))
+        return false;
+    for (const QVariant& value : statement.values)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+fp::Error asError(const QString& errorClass, const QString& message)
+{
+    return fp::makeError(fp::ErrorCode::IoError, (errorClass + QStringLiteral(": ") + message).toStdString());
+}
+
+} // namespace
+
+Storage::Storage(Database& database, FailureReporter& reporter) : m_database(database), m_reporter(reporter) {}
+
+bool Storage::isIdentifier(const QString& name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return identifier.match(name).hasMatch();
+}
+
+bool Storage::isIdentifierList(const QString& names)
+{
+    const QStringList parts = names.split(QLatin1Char(','));
+    for (const QString& part : parts)
+        if (!isIdentifier(part.trimmed()) && part.trimmed() != QStringLiteral("*"))
+            return false;
+    return !parts.isEmpty();
+}
+
+std::optional<Storage::Failure> Storage::runInTransaction(const Statement& statement)
+{
+    auto db = m_database.connection();
+    if (!db)
+        return Failure{QStringLiteral("ConnectionError"), QString::fromStdString(db.error().message)};
+    if (!db->transaction()) {
+        // Lost since its last use (server restart, idle kill)? Then a fresh connection gets the
+        // statement; nothing has run yet, so nothing is lost by starting over.
+        if (!Database::isAlive(*db)) {
+            db = m_database.reopen();
+            if (!db)
+                return Failure{QStringLiteral("ConnectionError"), QString::fromStdString(db.error().message)};
+        }
+        if (!db->transaction())
+            return Failure{sqlErrorClass(db->lastError()), sqlErrorMessage(db->lastError())};
+    }
+    QSqlQuery query(*db);
+    if (!prepareAndExec(query, statement)) {
+        const QSqlError error = query.lastError();
+        query.finish();
+        db->rollback();
+        return Failure{sqlErrorClass(error), sqlErrorMessage(error)};
+    }
+    query.finish();
+    if (!db->commit()) {
+        const QSqlError error = db->lastError();
+        db->rollback();
+        return Failure{sqlErrorClass(error), sqlErrorMessage(error)};
+    }
+    return std::nullopt;
+}
+
+std::variant<QSqlQuery, Storage::Failure> Storage::runSelect(const Statement& statement)
+{
+    for (int attempt = 0;; ++attempt) {
+        auto db = attempt == 0 ? m_database.connection() : m_database.reopen();
+        if (!db)
+            return Failure{QStringLiteral("ConnectionError"), QString::fromStdString(db.error().message)};
+        QSqlQuery query(*db);
+        if (prepareAndExec(query, statement))
+            return query;
+        if (attempt == 0 && !Database::isAlive(*db))
+            continue; // a read is safe to repeat on a fresh connection
+        return Failure{sqlErrorClass(query.lastError()), sqlErrorMessage(query.lastError())};
+    }
+}
+
+bool Storage::transactionalWrite(const Statement& statement, const char* operation)
+{
+    const auto failure = runInTransaction(statement);
+    if (!failure)
+        return true;
+    m_reporter.reportFailure(QString::fromLatin1(operation) + QStringLiteral(" Failed\n\rError : ") + failure->message);
+    return false;
+}
+
+bool Storage::ExecDB(const Statement& statement)
+{
+    return transactionalWrite(statement, "ExecDB");
+}
+
+bool Storage::PostDB(const Statement& statement)
+{
+    return transactionalWrite(statement, "PostDB");
+}
+
+fp::Result<QSqlQuery> Storage::RefreshDB(const Statement& statement, int bookmarkRow)
+{
+    auto outcome = runSelect(statement);
+    if (auto* failure = std::get_if<Failure>(&outcome)) {
+        m_reporter.reportFailure(QStringLiteral("RefreshDB Failed\n\rError : ") + failure->message);
+        return asError(failure->errorClass, failure->message);
+    }
+    QSqlQuery query = std::get<QSqlQuery>(std::move(outcome));
+    if (bookmarkRow >= 0 && !query.seek(bookmarkRow))
+        query.last();
+    return query;
+}
+
+fp::Result<QSqlQuery> Storage::query(const Statement& statement)
+{
+    auto outcome = runSelect(statement);
+    if (auto* failure = std::get_if<Failure>(&outcome))
+        return asError(failure->errorClass, failure->message);
+    return std::get<QSqlQuery>(std::move(outcome));
+}
+
+bool Storage::DeleteWhere(const QString& table, const QString& field, const QVariant& value)
+{
+    if (!isIdentifier(table) || !isIdentifier(field)) {
+        m_reporter.reportFailure(QStringLiteral("ExecDB Failed\n\rError : unusable table or field name"));
+        return false;
+    }
+    return ExecDB({QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + field + QStringLiteral("=?"),
+                   {value}});
+}
+
+bool Storage::DeleteAll(const QString& table)
+{
+    if (!isIdentifier(table)) {
+        m_reporter.reportFailure(QStringLiteral("ExecDB Failed\n\rError : unusable table name"));
+        return false;
+    }
+    return ExecDB({QStringLiteral("DELETE FROM ") + table, {}});
+}
+
+fp::Result<QSqlQuery> Storage::GetQry(const QString& table, const QString& keyField, const QString& fieldList,
+                                      const QString& value)
+{
+    const QString prefix = value.trimmed();
+    if (prefix.isEmpty())
+        return QSqlQuery();
+    const auto report = [this](const QString& errorClass, const QString& message) {
+        m_reporter.reportFailure(QStringLiteral("GetQry Failed.\n\r") + errorClass
+                                 + QStringLiteral(" error raised, with message : ") + message);
+        return asError(errorClass, message);
+    };
+    if (!isIdentifier(table) || !isIdentifier(keyField) || !isIdentifierList(fieldList))
+        return report(QStringLiteral("StatementError"), QStringLiteral("unusable table or field name"));
+
+    const QString sql = QStringLiteral("select ") + fieldList + QStringLiteral("  from ") + table + QStringLiteral(" where ")
+        + keyField + QStringLiteral(" like ? Order By ") + fieldList;
+    auto outcome = runSelect({sql, {prefix + QLatin1Char('%')}});
+    if (auto* failure = std::get_if<Failure>(&outcome))
+        return report(failure->errorClass, failure->message);
+    QSqlQuery query = std::get<QSqlQuery>(std::move(outcome));
+    if (query.size() == 0)
+        return QSqlQuery();
+    return query;
+}
+
+} // namespace tavo
