@@ -1,0 +1,99 @@
+// fp-synth: writes sets of synthetic fingerprints with known identities, laid out like the FVC sets.
+#include "SynthCommand.h"
+
+#include "image/ImageCodec.h"
+#include "synth/Synth.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+fp::Status writePgm(const fp::Image& image, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    if (!out)
+        return fp::makeError(fp::ErrorCode::IoError, "cannot create " + path);
+    out << "P5\n" << image.width << ' ' << image.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
+    if (!out.flush())
+        return fp::makeError(fp::ErrorCode::IoError, "cannot write " + path);
+    return fp::Ok{};
+}
+
+fp::Status writeImage(const fp::Image& image, const std::string& path, fpsynth::OutputFormat format)
+{
+    switch (format) {
+    case fpsynth::OutputFormat::Png: return fp::writePng(image, path);
+    case fpsynth::OutputFormat::Bmp: return fp::writeBmp(image, path);
+    case fpsynth::OutputFormat::Pgm: return writePgm(image, path);
+    }
+    return fp::makeError(fp::ErrorCode::InvalidArgument, "unknown format");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const fpsynth::ParseResult parsed = fpsynth::parseSynthCommand(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.command.help) {
+        std::fputs(fpsynth::synthUsage().c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "fp-synth: %s\n\n%s", parsed.error.c_str(), fpsynth::synthUsage().c_str());
+        return 2;
+    }
+    const fpsynth::SynthCommand& cmd = parsed.command;
+    std::error_code ec;
+    std::filesystem::create_directories(cmd.outDir, ec);
+    if (ec || !std::filesystem::is_directory(cmd.outDir)) {
+        std::fprintf(stderr, "fp-synth: cannot create the folder %s: %s\n", cmd.outDir.c_str(), ec.message().c_str());
+        return 1;
+    }
+
+    fp::synth::ImpressionOptions options;
+    options.width = cmd.width;
+    options.height = cmd.height;
+    const int threads = std::clamp(cmd.threads > 0 ? cmd.threads : static_cast<int>(std::thread::hardware_concurrency()),
+                                   1, cmd.fingers);
+    std::atomic<int> nextFinger{0};
+    std::atomic<bool> failed{false};
+    std::mutex errorLock;
+    auto work = [&] {
+        for (int f = nextFinger++; f < cmd.fingers && !failed; f = nextFinger++) {
+            const std::uint32_t id = cmd.firstId + static_cast<std::uint32_t>(f);
+            const fp::synth::FingerSpec spec = fp::synth::makeFinger(id);
+            const fp::synth::MasterPrint master = fp::synth::growMaster(spec);
+            for (int k = 1; k <= cmd.impressions; ++k) {
+                const std::string path = (std::filesystem::path(cmd.outDir) /
+                                          (std::to_string(id) + "_" + std::to_string(k) + "." +
+                                           fpsynth::formatExtension(cmd.format))).string();
+                const fp::Status written = writeImage(fp::synth::renderImpression(spec, master, k, options), path, cmd.format);
+                if (!written) {
+                    const std::lock_guard lock(errorLock);
+                    if (!failed.exchange(true))
+                        std::fprintf(stderr, "fp-synth: %s\n", written.error().message.c_str());
+                    return;
+                }
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(work);
+    for (auto& t : pool)
+        t.join();
+    if (failed)
+        return 1;
+    std::printf("fp-synth: %d fingers x %d impressions written to %s\n", cmd.fingers, cmd.impressions,
+                cmd.outDir.c_str());
+    return 0;
+}

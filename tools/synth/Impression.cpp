@@ -1,0 +1,67 @@
+#include "synth/Impression.h"
+
+#include "synth/Random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace fp::synth {
+
+namespace {
+constexpr std::uint64_t kImpressionStream = 0x494D5052;
+constexpr double kDegree = std::numbers::pi / 180.0;
+} // namespace
+
+ImpressionPose drawPose(const FingerSpec& spec, int impression, const ImpressionOptions& options)
+{
+    Random random(streamSeed(spec.identity, kImpressionStream, static_cast<std::uint32_t>(impression)));
+    ImpressionPose pose;
+    pose.rotation = options.rotation * random.clippedNormal(0, 7 * kDegree, 20 * kDegree);
+    pose.shiftX = options.translation * random.clippedNormal(0, 16, 40);
+    pose.shiftY = options.translation * random.clippedNormal(0, 18, 45);
+    if (random.chance(options.partialChance)) {
+        const double direction = random.uniform(0, 2 * std::numbers::pi);
+        const double distance = random.uniform(70, 120);
+        pose.shiftX = distance * std::cos(direction);
+        pose.shiftY = distance * std::sin(direction);
+    }
+
+    ContactDistortion& d = pose.distortion;
+    d.centreX = spec.shape.centreX + random.clippedNormal(0, 20, 50);
+    d.centreY = spec.shape.centreY + random.clippedNormal(0, 25, 60);
+    d.radiusX = random.uniform(50, 90);
+    d.radiusY = random.uniform(60, 110);
+    d.twist = options.distortion * random.clippedNormal(0, 3 * kDegree, 8 * kDegree);
+    d.shiftX = options.distortion * random.clippedNormal(0, 6, 16);
+    d.shiftY = options.distortion * random.clippedNormal(0, 6, 16);
+    d.brake = random.uniform(40, 90);
+
+    pose.pressure = random.clippedNormal(-0.02, 0.18, 0.35);
+    pose.contactExtent = std::clamp(0.9 + 0.12 * pose.pressure + random.clippedNormal(0, 0.04, 0.1), 0.72, 1.02);
+    pose.dryness = std::clamp(random.uniform(-0.2, 0.7) - pose.pressure, 0.0, 1.0);
+    pose.noiseSigma = options.noise * random.uniform(2.0, 6.0);
+    pose.background = random.uniform(205, 245);
+    pose.ridgeGray = random.uniform(15, 70);
+    return pose;
+}
+
+void undistort(const ContactDistortion& d, double x, double y, double& masterX, double& masterY)
+{
+    const double ex = (x - d.centreX) / d.radiusX;
+    const double ey = (y - d.centreY) / d.radiusY;
+    const double r = std::sqrt(ex * ex + ey * ey);
+    // Distance outside the close-contact ellipse, in pixels along the ray from its centre.
+    const double outside = r > 1 ? (r - 1) / r * std::hypot(x - d.centreX, y - d.centreY) : 0.0;
+    const double t = outside / d.brake;
+    const double weight = 1.0 - std::exp(-t * t);
+    // Displacement of a rigid twist about the contact centre plus a push.
+    const double c = std::cos(d.twist), s = std::sin(d.twist);
+    const double px = x - d.centreX, py = y - d.centreY;
+    const double movedX = d.centreX + c * px + s * py + d.shiftX;
+    const double movedY = d.centreY - s * px + c * py + d.shiftY;
+    masterX = x - weight * (movedX - x);
+    masterY = y - weight * (movedY - y);
+}
+
+} // namespace fp::synth

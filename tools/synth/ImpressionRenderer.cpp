@@ -1,0 +1,123 @@
+#include "synth/NoiseField.h"
+#include "synth/Random.h"
+#include "synth/RidgeMaps.h"
+#include "synth/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fp::synth {
+
+namespace {
+
+constexpr std::uint64_t kRenderStream = 0x52454E44;
+
+double smoothstep(double e0, double e1, double v)
+{
+    const double t = std::clamp((v - e0) / (e1 - e0), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+float sampleBilinear(const std::vector<float>& values, int w, int h, double x, double y)
+{
+    if (x < 0 || y < 0 || x > w - 1.001 || y > h - 1.001)
+        return 0.0f;
+    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+    const double fx = x - x0, fy = y - y0;
+    const std::size_t i = static_cast<std::size_t>(y0) * w + x0;
+    const double top = values[i] * (1 - fx) + values[i + 1] * fx;
+    const double bottom = values[i + w] * (1 - fx) + values[i + w + 1] * fx;
+    return static_cast<float>(top * (1 - fy) + bottom * fy);
+}
+
+// The sensor's optics soften every edge a little.
+void blur3(std::vector<double>& g, int w, int h)
+{
+    std::vector<double> tmp(g.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+            const double l = g[x > 0 ? i - 1 : i], r = g[x + 1 < w ? i + 1 : i];
+            tmp[i] = 0.25 * l + 0.5 * g[i] + 0.25 * r;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+            const double u = tmp[y > 0 ? i - w : i], d = tmp[y + 1 < h ? i + w : i];
+            g[i] = 0.25 * u + 0.5 * tmp[i] + 0.25 * d;
+        }
+}
+
+} // namespace
+
+fp::Image renderMaster(const MasterPrint& master)
+{
+    fp::Image image(master.width, master.height, 500, 255);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const double ink = smoothstep(-0.3, 0.3, master.ridge[i]) * master.shape[i];
+        image.pixels[i] = static_cast<std::uint8_t>(std::lround(255.0 * (1.0 - ink)));
+    }
+    return image;
+}
+
+fp::Image renderMaster(const FingerSpec& spec) { return renderMaster(growMaster(spec)); }
+
+fp::Image renderImpression(const FingerSpec& spec, int impression, const ImpressionOptions& options)
+{
+    return renderImpression(spec, growMaster(spec), impression, options);
+}
+
+fp::Image renderImpression(const FingerSpec& spec, const MasterPrint& master, int impression,
+                           const ImpressionOptions& options)
+{
+    const int w = std::max(options.width, 1);
+    const int h = std::max(options.height, 1);
+    const ImpressionPose pose = drawPose(spec, impression, options);
+    const std::uint64_t seed = streamSeed(spec.identity, kRenderStream, static_cast<std::uint32_t>(impression));
+    const NoiseField outline(w, h, 45.0, streamSeed(seed, 1));
+    const NoiseField pressure(w, h, 35.0, streamSeed(seed, 2));
+    const NoiseField pores(w, h, 2.6, streamSeed(seed, 3));
+    const NoiseField shading(w, h, 90.0, streamSeed(seed, 4));
+
+    const double c = std::cos(pose.rotation), s = std::sin(pose.rotation);
+    std::vector<double> gray(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // Window -> finger (undo the placement) -> skin -> master print (undo the distortion).
+            const double wx = x - w / 2.0 - pose.shiftX;
+            const double wy = y - h / 2.0 - pose.shiftY;
+            const double skinX = spec.shape.centreX + c * wx - s * wy;
+            const double skinY = spec.shape.centreY + s * wx + c * wy;
+            double mx = 0, my = 0;
+            undistort(pose.distortion, skinX, skinY, mx, my);
+
+            const double reach = shapeRadius(spec.shape, mx, my) / pose.contactExtent + 0.04 * outline.at(x, y);
+            const double contact = std::clamp((1.0 - reach) * 14.0, 0.0, 1.0);
+            const double background = pose.background + 6.0 * shading.at(x, y);
+            double value = background;
+            if (contact > 0) {
+                // Pressure fades towards the edge of the contact area: ridges there print thin and broken.
+                const double edge = std::pow(std::clamp((reach - 0.7) / 0.3, 0.0, 1.0), 2.0);
+                const double bias = pose.pressure + 0.15 * pressure.at(x, y) - 0.55 * edge;
+                const double ridge = sampleBilinear(master.ridge, master.width, master.height, mx, my);
+                double ink = smoothstep(-0.32, 0.32, ridge + bias);
+                const double dryCut = 0.75 - 0.6 * pose.dryness - 0.35 * edge;
+                ink *= 1.0 - smoothstep(dryCut, dryCut + 0.25, pores.at(x, y));
+                const double valley = background - 10.0 * contact;
+                value = valley - ink * contact * (valley - pose.ridgeGray);
+            }
+            gray[static_cast<std::size_t>(y) * w + x] = value;
+        }
+    }
+    blur3(gray, w, h);
+
+    Random noise(streamSeed(seed, 5));
+    fp::Image image(w, h, 500, 255);
+    for (std::size_t i = 0; i < gray.size(); ++i) {
+        const double v = gray[i] + pose.noiseSigma * noise.normal();
+        image.pixels[i] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+    }
+    return image;
+}
+
+} // namespace fp::synth

@@ -1,0 +1,26 @@
+#pragma once
+// Smooth random fields (value noise on a coarse lattice, bicubically blended): the slow changes of
+// ridge spacing, skin dryness, pressure and background shading all come from such fields.
+#include <cstdint>
+#include <vector>
+
+namespace fp::synth {
+
+class NoiseField {
+public:
+    // A field over width x height pixels whose features are about `scale` pixels wide; values are
+    // roughly in [-1, 1] with zero mean.
+    NoiseField(int width, int height, double scale, std::uint64_t seed);
+
+    double at(double x, double y) const;
+
+private:
+    double lattice(int i, int j) const;
+
+    int m_columns = 0;
+    int m_rows = 0;
+    double m_scale = 1;
+    std::vector<float> m_values;
+};
+
+} // namespace fp::synth

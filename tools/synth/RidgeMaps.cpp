@@ -1,0 +1,86 @@
+#include "synth/RidgeMaps.h"
+
+#include "synth/NoiseField.h"
+#include "synth/Random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace fp::synth {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+double archAngle(const FingerSpec& spec, double x, double y)
+{
+    // Ridges bow upwards over the middle of the finger, more near the tip than near the crease.
+    const double u = x - spec.shape.centreX;
+    const double v = spec.shape.centreY - y;
+    const double s = spec.shape.halfWidth * 0.45;
+    const double lift = 1.0 / (1.0 + std::exp(-(v + 30.0) / 45.0));
+    const double slope = -spec.archHeight * 1.6 * (u / s) * std::exp(-u * u / (2 * s * s)) * lift;
+    return spec.baseAngle + std::atan(slope);
+}
+
+} // namespace
+
+double ridgeAngle(const FingerSpec& spec, double x, double y)
+{
+    double a = 0;
+    if (spec.cores.empty() && spec.deltas.empty()) {
+        a = archAngle(spec, x, y);
+    } else {
+        // Image y grows downwards; angles are measured with y up.
+        a = spec.baseAngle;
+        for (const auto& c : spec.cores)
+            a += 0.5 * std::atan2(c.y - y, x - c.x);
+        for (const auto& d : spec.deltas)
+            a -= 0.5 * std::atan2(d.y - y, x - d.x);
+    }
+    a = std::fmod(a, kPi);
+    return a < 0 ? a + kPi : a;
+}
+
+double shapeRadius(const FingerShape& shape, double x, double y)
+{
+    const double dx = std::abs(x - shape.centreX) / shape.halfWidth;
+    if (y <= shape.centreY) {
+        const double dy = (shape.centreY - y) / shape.top;
+        return std::sqrt(dx * dx + dy * dy);
+    }
+    // Below the centre the finger is squarer: its sides run nearly straight down.
+    const double dy = (y - shape.centreY) / shape.bottom;
+    constexpr double p = 3.5;
+    return std::pow(std::pow(dx, p) + std::pow(dy, p), 1.0 / p);
+}
+
+RidgeMaps computeRidgeMaps(const FingerSpec& spec)
+{
+    RidgeMaps maps;
+    maps.width = spec.masterWidth;
+    maps.height = spec.masterHeight;
+    const std::size_t n = static_cast<std::size_t>(maps.width) * maps.height;
+    maps.angle.resize(n);
+    maps.period.resize(n);
+    maps.shape.resize(n);
+    const NoiseField spacing(maps.width, maps.height, 110.0, streamSeed(spec.seed, 1));
+    const NoiseField wobble(maps.width, maps.height, 140.0, streamSeed(spec.seed, 2));
+    for (int y = 0; y < maps.height; ++y) {
+        for (int x = 0; x < maps.width; ++x) {
+            const std::size_t i = maps.index(x, y);
+            // A slight slow wobble keeps ridges from looking drawn with a ruler.
+            double a = ridgeAngle(spec, x, y) + 0.06 * wobble.at(x, y);
+            a = std::fmod(a + kPi, kPi);
+            maps.angle[i] = static_cast<float>(a);
+            const double period = spec.meanPeriod * (1.0 + spec.periodVariation * 1.6 * spacing.at(x, y));
+            maps.period[i] = static_cast<float>(std::clamp(period, 6.5, 13.0));
+            const double r = shapeRadius(spec.shape, x, y);
+            maps.shape[i] = static_cast<float>(std::clamp((1.0 - r) * 25.0, 0.0, 1.0));
+        }
+    }
+    return maps;
+}
+
+} // namespace fp::synth
