@@ -134,12 +134,17 @@ mariadb_start() {
     done
     exec setsid "$mariadbd_bin" --defaults-file="$TAVO_DB_CNF" </dev/null >>"$TAVO_DB_HOME/console.log" 2>&1
   ) &
-  local launcher=$! waited=0
+  local launcher=$! waited=0 gone=0
   while ! mariadb_is_running; do
+    # Neither the launched process nor a server with our configuration: it died. Allow a moment in case
+    # setsid had to fork and the server has not written its pid file yet.
     if ! kill -0 "$launcher" 2>/dev/null && ! _mariadb_server_pid >/dev/null; then
-      echo "the private MariaDB server stopped while starting; last lines of $TAVO_DB_ERRLOG:" >&2
-      _mariadb_show_error_log
-      return 1
+      gone=$((gone + 1))
+      if [ "$gone" -ge 30 ]; then
+        echo "the private MariaDB server stopped while starting; last lines of $TAVO_DB_ERRLOG:" >&2
+        _mariadb_show_error_log
+        return 1
+      fi
     fi
     if [ "$waited" -ge 600 ]; then
       echo "the private MariaDB server did not answer within 60 s; last lines of $TAVO_DB_ERRLOG:" >&2
