@@ -26,8 +26,11 @@ TEST_DB=tavo_test
 TEST_USER=tavo_test
 TEST_PASSWORD="$(random_password 20)"
 log "creating the test database $TEST_DB"
-printf 'DROP DATABASE IF EXISTS %s;\nCREATE DATABASE %s CHARACTER SET utf8mb4;\n' "$TEST_DB" "$TEST_DB" \
-  | mariadb_admin_sql
+{
+  mariadb_admin_sql -e "SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE 'tavo\\_test\\_%'" \
+    | while read -r scratch; do printf 'DROP DATABASE IF EXISTS `%s`;\n' "$scratch"; done
+  printf 'DROP DATABASE IF EXISTS %s;\nCREATE DATABASE %s CHARACTER SET utf8mb4;\n' "$TEST_DB" "$TEST_DB"
+} | mariadb_admin_sql
 mariadb_grant_user "$TEST_USER" "$TEST_PASSWORD" 'tavo\_test%'
 mariadb_admin_sql "$TEST_DB" < db/schema.sql
 mariadb_admin_sql "$TEST_DB" < db/seed.sql
