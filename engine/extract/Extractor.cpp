@@ -1,0 +1,84 @@
+#include "extract/Extractor.h"
+
+#include "extract/GaborEnhancement.h"
+#include "extract/MinutiaeDetection.h"
+#include "extract/MinutiaeFilter.h"
+#include "extract/Normalize.h"
+#include "extract/OrientationField.h"
+#include "extract/Quality.h"
+#include "extract/Resample.h"
+#include "extract/RidgeFrequency.h"
+#include "extract/Segmentation.h"
+#include "extract/Thinning.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace fp {
+
+namespace {
+// Resolutions outside this range are not fingerprint scans we could resample meaningfully.
+constexpr int kMinDpi = 250;
+constexpr int kMaxDpi = 1200;
+// Below this many working pixels a side there is no room for even a few ridges.
+constexpr int kMinSide = 32;
+} // namespace
+
+Result<Features> extractFeatures(const Image& image) { return extractFeatures(image, ExtractorOptions{}); }
+
+Result<Features> extractFeatures(const Image& image, const ExtractorOptions& options)
+{
+    if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
+        return makeError(ErrorCode::InvalidArgument, "empty or inconsistent image");
+    const int dpi = image.dpi > 0 ? image.dpi : kWorkingDpi;
+    if (dpi < kMinDpi || dpi > kMaxDpi)
+        return makeError(ErrorCode::InvalidArgument, "unsupported image resolution " + std::to_string(dpi) + " dpi");
+
+    Features features;
+    features.width = image.width;
+    features.height = image.height;
+    features.dpi = dpi;
+
+    const float scale = workingScale(dpi);
+    const Plane<float> grey = resampleToWorking(image, scale);
+    if (grey.width < kMinSide || grey.height < kMinSide)
+        return features; // quality 0: too small to hold a print
+
+    const Normalized norm = normalize(grey);
+    const OrientationField field = estimateOrientation(norm.plane);
+    const Plane<std::uint8_t> mask = segmentPrint(norm.contrast, field);
+    features.quality = imageQuality(field, mask);
+    if (features.quality == 0)
+        return features;
+
+    const Plane<float> period = estimateRidgePeriod(norm.plane, field, mask);
+    const Plane<float> enhanced = enhanceRidges(norm.plane, field, period, mask);
+    const Skeleton skeleton = thinRidges(enhanced, mask);
+    const std::vector<Candidate> candidates = detectMinutiae(skeleton, field, mask);
+    const std::vector<Candidate> kept = removeFalseMinutiae(candidates, FilterContext{mask, period, field});
+
+    features.minutiae.reserve(kept.size());
+    constexpr float twoPi = 2 * std::numbers::pi_v<float>;
+    for (const Candidate& c : kept) {
+        Minutia m;
+        m.x = std::clamp((static_cast<float>(c.x) + 0.5f) / scale - 0.5f, 0.0f, static_cast<float>(image.width - 1));
+        m.y = std::clamp((static_cast<float>(c.y) + 0.5f) / scale - 0.5f, 0.0f, static_cast<float>(image.height - 1));
+        // Image axes have y down; minutia angles turn counter-clockwise on screen.
+        float a = -c.direction;
+        a = std::fmod(a, twoPi);
+        if (a < 0)
+            a += twoPi;
+        m.angle = a >= twoPi ? 0.0f : a;
+        m.type = c.type;
+        m.quality = minutiaQuality(c, field, mask);
+        features.minutiae.push_back(m);
+    }
+    std::stable_sort(features.minutiae.begin(), features.minutiae.end(),
+                     [](const Minutia& a, const Minutia& b) { return a.quality > b.quality; });
+    if (options.maxMinutiae > 0 && features.minutiae.size() > static_cast<std::size_t>(options.maxMinutiae))
+        features.minutiae.resize(static_cast<std::size_t>(options.maxMinutiae));
+    return features;
+}
+
+} // namespace fp

@@ -1,0 +1,125 @@
+#include "extract/GaborEnhancement.h"
+
+#include "extract/RidgeFrequency.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace fp {
+
+namespace {
+constexpr int kRadius = 7;
+constexpr int kSize = 2 * kRadius + 1;
+constexpr int kTaps = kSize * kSize;
+// 16 directions: at most 5.6 degrees off, well inside the kernel's angular tolerance.
+constexpr int kAngleBins = 16;
+constexpr int kPeriodBins = static_cast<int>(kMaxRidgePeriod - kMinRidgePeriod) + 1;
+// Envelope along the ridge: long enough to bridge a pore or a scratch, short enough for cores.
+constexpr float kSigmaAlong = 4.5f;
+// Envelope across, in periods: about one ridge either side of the centre one.
+constexpr float kSigmaAcrossPerPeriod = 0.45f;
+
+struct KernelBank {
+    std::vector<float> taps; // [period][angle][kTaps]
+
+    KernelBank() : taps(static_cast<std::size_t>(kPeriodBins * kAngleBins * kTaps))
+    {
+        for (int p = 0; p < kPeriodBins; ++p) {
+            const float period = kMinRidgePeriod + static_cast<float>(p);
+            const float sAcross = kSigmaAcrossPerPeriod * period;
+            for (int a = 0; a < kAngleBins; ++a) {
+                const float angle = std::numbers::pi_v<float> * static_cast<float>(a) / kAngleBins;
+                const float c = std::cos(angle), s = std::sin(angle);
+                float* k = kernel(p, a);
+                std::array<float, kTaps> envelope{};
+                double sum = 0, envSum = 0;
+                for (int y = -kRadius; y <= kRadius; ++y) {
+                    for (int x = -kRadius; x <= kRadius; ++x) {
+                        const float along = static_cast<float>(x) * c + static_cast<float>(y) * s;
+                        const float across = -static_cast<float>(x) * s + static_cast<float>(y) * c;
+                        const float env = std::exp(-0.5f * (along * along / (kSigmaAlong * kSigmaAlong) +
+                                                            across * across / (sAcross * sAcross)));
+                        const std::size_t i = static_cast<std::size_t>((y + kRadius) * kSize + x + kRadius);
+                        envelope[i] = env;
+                        k[i] = env * std::cos(2 * std::numbers::pi_v<float> * across / period);
+                        sum += k[i];
+                        envSum += env;
+                    }
+                }
+                // No response to flat grey: only the ridge pattern passes.
+                double norm = 0;
+                for (int i = 0; i < kTaps; ++i) {
+                    k[i] -= static_cast<float>(sum / envSum) * envelope[static_cast<std::size_t>(i)];
+                    norm += std::abs(k[i]);
+                }
+                for (int i = 0; i < kTaps; ++i)
+                    k[i] = static_cast<float>(k[i] / norm);
+            }
+        }
+    }
+
+    float* kernel(int p, int a) { return taps.data() + static_cast<std::size_t>((p * kAngleBins + a) * kTaps); }
+    const float* kernel(int p, int a) const
+    {
+        return taps.data() + static_cast<std::size_t>((p * kAngleBins + a) * kTaps);
+    }
+};
+
+const KernelBank& bank()
+{
+    static const KernelBank instance; // built once, thread-safe
+    return instance;
+}
+
+} // namespace
+
+Plane<float> enhanceRidges(const Plane<float>& img, const OrientationField& field, const Plane<float>& period,
+                           const Plane<std::uint8_t>& mask)
+{
+    const KernelBank& kernels = bank();
+    const int cols = mask.width, rows = mask.height;
+    // Zero padding is neutral: the normalised image has zero mean.
+    const int pw = cols * kBlockSize + 2 * kRadius;
+    const int ph = rows * kBlockSize + 2 * kRadius;
+    Plane<float> padded(pw, ph);
+    for (int y = 0; y < img.height; ++y)
+        std::copy(img.row(y), img.row(y) + img.width, padded.row(y + kRadius) + kRadius);
+
+    Plane<float> out(img.width, img.height);
+    for (int by = 0; by < rows; ++by) {
+        for (int bx = 0; bx < cols; ++bx) {
+            if (!mask.at(bx, by))
+                continue;
+            int a = static_cast<int>(std::lround(field.angle.at(bx, by) / std::numbers::pi_v<float> * kAngleBins));
+            a %= kAngleBins;
+            const int p = std::clamp(static_cast<int>(std::lround(period.at(bx, by) - kMinRidgePeriod)), 0,
+                                     kPeriodBins - 1);
+            const float* k = kernels.kernel(p, a);
+            const int x0 = bx * kBlockSize, y0 = by * kBlockSize;
+            for (int r = 0; r < kBlockSize; ++r) {
+                if (y0 + r >= img.height)
+                    break;
+                float acc[kBlockSize] = {};
+                for (int ky = 0; ky < kSize; ++ky) {
+                    const float* src = padded.row(y0 + r + ky) + x0;
+                    const float* krow = k + ky * kSize;
+                    for (int kx = 0; kx < kSize; ++kx) {
+                        const float kv = krow[kx];
+                        for (int c = 0; c < kBlockSize; ++c)
+                            acc[c] += kv * src[kx + c];
+                    }
+                }
+                float* dst = out.row(y0 + r);
+                const int n = std::min(kBlockSize, img.width - x0);
+                for (int c = 0; c < n; ++c)
+                    dst[x0 + c] = acc[c];
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace fp

@@ -1,0 +1,116 @@
+#include "extract/MinutiaeFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace fp {
+
+namespace {
+constexpr float kPi = std::numbers::pi_v<float>;
+// Minutiae closer than this to the background are mostly where ridges leave the captured area.
+constexpr float kBorderDistance = 14.0f;
+// Coherence below which the skeleton is more noise than ridge.
+constexpr float kMinCoherence = 0.25f;
+
+float angleGap(float a, float b) { return std::abs(std::remainder(a - b, 2 * kPi)); }
+
+int findAt(const std::vector<Candidate>& all, int x, int y, int tolerance)
+{
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (std::abs(all[i].x - x) <= tolerance && std::abs(all[i].y - y) <= tolerance)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+float distanceToBackground(const Plane<std::uint8_t>& mask, float x, float y, float cap)
+{
+    const int reach = static_cast<int>(cap / kBlockSize) + 1;
+    const int bx = static_cast<int>(x) / kBlockSize, by = static_cast<int>(y) / kBlockSize;
+    float best = cap;
+    for (int j = by - reach; j <= by + reach; ++j) {
+        for (int i = bx - reach; i <= bx + reach; ++i) {
+            // Outside the image counts as background: nothing was captured there.
+            const bool background = !mask.contains(i, j) || !mask.at(i, j);
+            if (!background)
+                continue;
+            // Distance to the nearest point of that block, not its centre.
+            const float cx = std::clamp(x, static_cast<float>(i * kBlockSize), static_cast<float>((i + 1) * kBlockSize));
+            const float cy = std::clamp(y, static_cast<float>(j * kBlockSize), static_cast<float>((j + 1) * kBlockSize));
+            best = std::min(best, std::hypot(x - cx, y - cy));
+        }
+    }
+    return best;
+}
+
+std::vector<Candidate> removeFalseMinutiae(const std::vector<Candidate>& all, const FilterContext& ctx)
+{
+    std::vector<std::uint8_t> drop(all.size(), 0);
+    auto periodAt = [&](const Candidate& c) { return ctx.period.at(c.x / kBlockSize, c.y / kBlockSize); };
+
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Candidate& c = all[i];
+        if (distanceToBackground(ctx.blockMask, static_cast<float>(c.x), static_cast<float>(c.y), kBorderDistance) <
+                kBorderDistance ||
+            ctx.field.coherence.at(c.x / kBlockSize, c.y / kBlockSize) < kMinCoherence) {
+            drop[i] = 1;
+            continue;
+        }
+        const float period = periodAt(c);
+        for (int k = 0; k < c.walkCount; ++k) {
+            const Walk& walk = c.walks[static_cast<std::size_t>(k)];
+            const float len = static_cast<float>(walk.steps);
+            if (c.type == MinutiaType::Ending) {
+                // A ridge piece shorter than about two periods is a fragment; one that reaches a fork
+                // within a period is a spur.
+                if ((walk.end == WalkEnd::LineEnd && len < 2.0f * period) ||
+                    (walk.end == WalkEnd::Junction && len < 1.2f * period)) {
+                    drop[i] = 1;
+                    const int other = findAt(all, walk.x, walk.y, 2);
+                    if (other >= 0)
+                        drop[static_cast<std::size_t>(other)] = 1;
+                }
+            } else if (walk.end == WalkEnd::Junction && len < 1.2f * period) {
+                // Two forks joined by a short ridge: a bridge between ridges or a hole in one.
+                drop[i] = 1;
+                const int other = findAt(all, walk.x, walk.y, 2);
+                if (other >= 0)
+                    drop[static_cast<std::size_t>(other)] = 1;
+            }
+        }
+    }
+
+    // Pairs: a ridge broken by a crease or a dry patch gives two endings facing each other.
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Candidate& a = all[i];
+        const float period = periodAt(a);
+        for (std::size_t j = i + 1; j < all.size(); ++j) {
+            const Candidate& b = all[j];
+            const float dx = static_cast<float>(b.x - a.x), dy = static_cast<float>(b.y - a.y);
+            const float dist = std::hypot(dx, dy);
+            if (dist > 2.0f * period)
+                continue;
+            if (dist < 0.6f * period) { // two minutiae on one ridge point are never both real
+                drop[i] = drop[j] = 1;
+                continue;
+            }
+            if (a.type == MinutiaType::Ending && b.type == MinutiaType::Ending &&
+                angleGap(a.direction, b.direction) > kPi * 2 / 3) {
+                // Each ending points back along its own ridge, so across the gap means away from the other.
+                const float away = std::atan2(-dy, -dx);
+                if (angleGap(a.direction, away) < kPi / 4)
+                    drop[i] = drop[j] = 1;
+            }
+        }
+    }
+
+    std::vector<Candidate> kept;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (!drop[i])
+            kept.push_back(all[i]);
+    return kept;
+}
+
+} // namespace fp

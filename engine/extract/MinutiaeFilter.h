@@ -1,0 +1,18 @@
+#pragma once
+// Removal of false minutiae: the print's border, spurs, bridges, holes, broken ridges and clusters.
+#include "extract/MinutiaeDetection.h"
+
+namespace fp {
+
+struct FilterContext {
+    const Plane<std::uint8_t>& blockMask;
+    const Plane<float>& period; // per block, working pixels
+    const OrientationField& field;
+};
+
+std::vector<Candidate> removeFalseMinutiae(const std::vector<Candidate>& candidates, const FilterContext& context);
+
+// Distance in working pixels from (x, y) to the nearest background block centre, capped at `cap`.
+float distanceToBackground(const Plane<std::uint8_t>& blockMask, float x, float y, float cap);
+
+} // namespace fp

@@ -1,0 +1,19 @@
+#pragma once
+// Local contrast normalisation: removes uneven pressure and illumination before any later stage.
+#include "extract/Plane.h"
+
+namespace fp {
+
+struct BlockContrast {
+    Plane<float> mean;   // grey mean of each block's neighbourhood
+    Plane<float> stddev; // grey standard deviation of the same neighbourhood
+};
+
+struct Normalized {
+    Plane<float> plane;      // ridges positive, about zero mean and unit variance everywhere
+    BlockContrast contrast;  // per block, in grey levels of the source
+};
+
+Normalized normalize(const Plane<float>& grey);
+
+} // namespace fp

@@ -1,0 +1,20 @@
+#pragma once
+// Block-wise ridge orientation and its coherence, from averaged squared gradients.
+#include "extract/Plane.h"
+
+namespace fp {
+
+struct OrientationField {
+    // Ridge direction per block in radians [0, pi), image axes (x right, y down): the ridge runs
+    // along (cos a, sin a).
+    Plane<float> angle;
+    // How consistently the gradients agree around the block: 0 = noise or flat, 1 = clean parallel ridges.
+    Plane<float> coherence;
+};
+
+OrientationField estimateOrientation(const Plane<float>& normalized);
+
+// Smallest difference between two undirected orientations, in [0, pi/2].
+float orientationDistance(float a, float b);
+
+} // namespace fp

@@ -1,0 +1,116 @@
+#include "extract/RidgeFrequency.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace fp {
+
+namespace {
+constexpr int kAcross = 32; // samples across the ridges: three or more periods
+constexpr int kAlong = 12;  // samples along them, averaged to suppress pores and noise
+constexpr float kTypicalPeriod = 9.0f; // adult fingers at 500 dpi
+// Measuring every other block is plenty: the period changes slowly across a finger.
+constexpr int kStride = 2;
+
+float sample(const Plane<float>& img, float x, float y)
+{
+    const int x0 = static_cast<int>(std::floor(x));
+    const int y0 = static_cast<int>(std::floor(y));
+    if (x0 < 0 || y0 < 0 || x0 + 1 >= img.width || y0 + 1 >= img.height)
+        return 0.0f;
+    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+    const float* r0 = img.row(y0);
+    const float* r1 = img.row(y0 + 1);
+    const float top = r0[x0] + fx * (r0[x0 + 1] - r0[x0]);
+    const float bottom = r1[x0] + fx * (r1[x0 + 1] - r1[x0]);
+    return top + fy * (bottom - top);
+}
+
+// 0 when the profile shows no regular ridges.
+float measurePeriod(const Plane<float>& img, float cx, float cy, float angle)
+{
+    const float rx = std::cos(angle), ry = std::sin(angle);
+    const float nx = -ry, ny = rx;
+    std::array<float, kAcross> sig{};
+    for (int k = 0; k < kAcross; ++k) {
+        const float d = static_cast<float>(k) - kAcross / 2.0f + 0.5f;
+        float s = 0;
+        for (int j = 0; j < kAlong; ++j) {
+            const float t = static_cast<float>(j) - kAlong / 2.0f + 0.5f;
+            s += sample(img, cx + d * nx + t * rx, cy + d * ny + t * ry);
+        }
+        sig[static_cast<std::size_t>(k)] = s / kAlong;
+    }
+    std::array<float, kAcross> sm{};
+    for (int k = 1; k + 1 < kAcross; ++k)
+        sm[static_cast<std::size_t>(k)] = 0.25f * sig[static_cast<std::size_t>(k - 1)] +
+                                          0.5f * sig[static_cast<std::size_t>(k)] +
+                                          0.25f * sig[static_cast<std::size_t>(k + 1)];
+    int first = -1, last = -1, peaks = 0;
+    for (int k = 1; k + 1 < kAcross - 1; ++k) {
+        const float v = sm[static_cast<std::size_t>(k)];
+        if (v > 0.2f && v > sm[static_cast<std::size_t>(k - 1)] && v >= sm[static_cast<std::size_t>(k + 1)]) {
+            if (first < 0)
+                first = k;
+            last = k;
+            ++peaks;
+        }
+    }
+    if (peaks < 2)
+        return 0.0f;
+    const float period = static_cast<float>(last - first) / static_cast<float>(peaks - 1);
+    return period >= kMinRidgePeriod - 1 && period <= kMaxRidgePeriod + 2 ? period : 0.0f;
+}
+
+} // namespace
+
+Plane<float> estimateRidgePeriod(const Plane<float>& img, const OrientationField& field,
+                                 const Plane<std::uint8_t>& mask)
+{
+    const int cols = field.angle.width, rows = field.angle.height;
+    Plane<float> measured(cols, rows);
+    double total = 0;
+    int valid = 0;
+    for (int by = 0; by < rows; by += kStride) {
+        for (int bx = 0; bx < cols; bx += kStride) {
+            if (!mask.at(bx, by))
+                continue;
+            const float cx = (bx + 0.5f) * kBlockSize, cy = (by + 0.5f) * kBlockSize;
+            const float p = measurePeriod(img, cx, cy, field.angle.at(bx, by));
+            measured.at(bx, by) = p;
+            if (p > 0) {
+                total += p;
+                ++valid;
+            }
+        }
+    }
+    const float fallback = valid > 0 ? static_cast<float>(total / valid) : kTypicalPeriod;
+
+    // Every block takes the weighted mean of the measurements around it (wider search where
+    // measurements are missing), which both fills gaps and smooths outliers.
+    Plane<float> period(cols, rows, fallback);
+    for (int by = 0; by < rows; ++by) {
+        for (int bx = 0; bx < cols; ++bx) {
+            for (int radius = 2; radius <= 6; radius += 2) {
+                float s = 0, n = 0;
+                for (int y = std::max(0, by - radius); y <= std::min(rows - 1, by + radius); ++y)
+                    for (int x = std::max(0, bx - radius); x <= std::min(cols - 1, bx + radius); ++x) {
+                        const float p = measured.at(x, y);
+                        if (p > 0) {
+                            s += p;
+                            n += 1;
+                        }
+                    }
+                if (n >= 2 || (n >= 1 && radius >= 4)) {
+                    period.at(bx, by) = s / n;
+                    break;
+                }
+            }
+            period.at(bx, by) = std::clamp(period.at(bx, by), kMinRidgePeriod, kMaxRidgePeriod);
+        }
+    }
+    return period;
+}
+
+} // namespace fp

@@ -1,0 +1,16 @@
+#pragma once
+// Local ridge period (pixels between ridge centres at the working resolution) per block.
+#include "extract/OrientationField.h"
+
+#include <cstdint>
+
+namespace fp {
+
+inline constexpr float kMinRidgePeriod = 5.0f;
+inline constexpr float kMaxRidgePeriod = 15.0f;
+
+// Measured on a grey-level profile across the ridges, then filled in and smoothed over the print.
+Plane<float> estimateRidgePeriod(const Plane<float>& normalized, const OrientationField& field,
+                                 const Plane<std::uint8_t>& mask);
+
+} // namespace fp

@@ -1,0 +1,120 @@
+#include "extract/Segmentation.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace fp {
+
+namespace {
+// Grey-level spread below which nothing is a ridge, whatever the rest of the image looks like.
+constexpr float kMinSpread = 6.0f;
+// A block needs this share of the spread seen in the print's well-contrasted part; dry or light
+// regions of one impression stay in while the sensor's empty glass (or a capacitive pad's
+// texture) drops out.
+constexpr float kRelativeSpread = 0.3f;
+// Random texture scores about 0.1 over a 24 px window; ridges well above 0.4.
+constexpr float kMinCoherence = 0.3f;
+
+using Mask = Plane<std::uint8_t>;
+
+// Majority vote over the 3x3 neighbourhood: removes speckles and closes pinholes.
+Mask majority(const Mask& m)
+{
+    Mask out(m.width, m.height);
+    for (int y = 0; y < m.height; ++y) {
+        for (int x = 0; x < m.width; ++x) {
+            int on = 0, all = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (m.contains(x + dx, y + dy)) {
+                        ++all;
+                        on += m.at(x + dx, y + dy);
+                    }
+            out.at(x, y) = static_cast<std::uint8_t>(2 * on > all ? 1 : 0);
+        }
+    }
+    return out;
+}
+
+// Labels 4-connected regions of `value`; returns the label plane and the size of each label.
+std::vector<int> label(const Mask& m, std::uint8_t value, Plane<int>& labels)
+{
+    labels = Plane<int>(m.width, m.height, -1);
+    std::vector<int> sizes;
+    std::vector<int> stack;
+    for (int start = 0; start < static_cast<int>(m.data.size()); ++start) {
+        if (m.data[static_cast<std::size_t>(start)] != value || labels.data[static_cast<std::size_t>(start)] >= 0)
+            continue;
+        const int id = static_cast<int>(sizes.size());
+        sizes.push_back(0);
+        stack.push_back(start);
+        labels.data[static_cast<std::size_t>(start)] = id;
+        while (!stack.empty()) {
+            const int p = stack.back();
+            stack.pop_back();
+            ++sizes.back();
+            const int x = p % m.width, y = p / m.width;
+            const int nx[4] = {x - 1, x + 1, x, x};
+            const int ny[4] = {y, y, y - 1, y + 1};
+            for (int k = 0; k < 4; ++k) {
+                if (!m.contains(nx[k], ny[k]))
+                    continue;
+                const int q = ny[k] * m.width + nx[k];
+                if (m.data[static_cast<std::size_t>(q)] == value && labels.data[static_cast<std::size_t>(q)] < 0) {
+                    labels.data[static_cast<std::size_t>(q)] = id;
+                    stack.push_back(q);
+                }
+            }
+        }
+    }
+    return sizes;
+}
+
+} // namespace
+
+int countForeground(const Plane<std::uint8_t>& mask)
+{
+    return static_cast<int>(std::count(mask.data.begin(), mask.data.end(), std::uint8_t{1}));
+}
+
+Plane<std::uint8_t> segmentPrint(const BlockContrast& contrast, const OrientationField& field)
+{
+    const int cols = contrast.stddev.width;
+    const int rows = contrast.stddev.height;
+    Mask mask(cols, rows);
+    if (cols == 0 || rows == 0)
+        return mask;
+
+    // The reference spread: a high percentile, so a print covering only part of the glass still sets it.
+    std::vector<float> spreads = contrast.stddev.data;
+    const auto nth = spreads.begin() + static_cast<std::ptrdiff_t>(spreads.size() * 9 / 10);
+    std::nth_element(spreads.begin(), nth, spreads.end());
+    const float threshold = std::max(kMinSpread, kRelativeSpread * *nth);
+
+    for (std::size_t i = 0; i < mask.data.size(); ++i)
+        mask.data[i] = static_cast<std::uint8_t>(contrast.stddev.data[i] >= threshold &&
+                                                 field.coherence.data[i] >= kMinCoherence);
+    mask = majority(majority(mask));
+
+    // One finger, one region: keep the largest and give it back the holes that noise punched in it.
+    Plane<int> labels;
+    const std::vector<int> sizes = label(mask, 1, labels);
+    if (sizes.empty())
+        return mask;
+    const int best = static_cast<int>(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
+    for (std::size_t i = 0; i < mask.data.size(); ++i)
+        mask.data[i] = static_cast<std::uint8_t>(labels.data[i] == best);
+    Plane<int> holes;
+    label(mask, 0, holes);
+    std::vector<std::uint8_t> touchesEdge(static_cast<std::size_t>(cols * rows + 1), 0);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x)
+            if ((x == 0 || y == 0 || x == cols - 1 || y == rows - 1) && holes.at(x, y) >= 0)
+                touchesEdge[static_cast<std::size_t>(holes.at(x, y))] = 1;
+    for (std::size_t i = 0; i < mask.data.size(); ++i)
+        if (holes.data[i] >= 0 && !touchesEdge[static_cast<std::size_t>(holes.data[i])])
+            mask.data[i] = 1;
+    return mask;
+}
+
+} // namespace fp
