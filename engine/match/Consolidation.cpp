@@ -10,27 +10,50 @@ using namespace mcc;
 
 double sigmoid(double v, double mu, double tau) { return 1.0 / (1.0 + std::exp(-tau * (v - mu))); }
 
-double angleDiff(double a, double b) {
-    double d = a - b;
-    while (d < -std::numbers::pi) d += 2 * std::numbers::pi;
-    while (d >= std::numbers::pi) d -= 2 * std::numbers::pi;
+float sigmoidf(float v, float mu, float tau) { return 1.0f / (1.0f + std::exp(-tau * (v - mu))); }
+
+float angleDiff(float a, float b) {
+    constexpr float pi = std::numbers::pi_v<float>;
+    float d = a - b;
+    if (d < -pi) d += 2 * pi;
+    if (d < -pi) d += 2 * pi;
+    if (d >= pi) d -= 2 * pi;
+    if (d >= pi) d -= 2 * pi;
     return d;
 }
 
+// atan2 to about 1e-5 rad: plenty for comparing bearings, and several times cheaper than libm's.
+float fastAtan2(float y, float x) {
+    const float ax = std::abs(x), ay = std::abs(y);
+    const float hi = std::max(ax, ay);
+    if (hi == 0.0f) return 0.0f;
+    const float a = std::min(ax, ay) / hi;
+    const float s = a * a;
+    float r = ((-0.0464964749f * s + 0.15931422f) * s - 0.327622764f) * s * a + a;
+    if (ay > ax) r = std::numbers::pi_v<float> / 2 - r;
+    if (x < 0) r = std::numbers::pi_v<float> - r;
+    return y < 0 ? -r : r;
+}
+
 // How well two pairs agree: same distance, same relative direction, same bearing on both sides.
-double compatibility(const PreparedMinutia& at, const PreparedMinutia& ak, const PreparedMinutia& bt,
-                     const PreparedMinutia& bk) {
-    const double da = std::hypot(at.x - ak.x, at.y - ak.y);
-    const double db = std::hypot(bt.x - bk.x, bt.y - bk.y);
-    const double d1 = std::abs(da - db);
-    if (d1 > 20.0) return 0.0;
-    const double d2 = std::abs(angleDiff(angleDiff(at.angle, ak.angle), angleDiff(bt.angle, bk.angle)));
-    if (d2 > 1.0) return 0.0;
-    const double ra = angleDiff(at.angle, std::atan2(at.y - ak.y, at.x - ak.x));
-    const double rb = angleDiff(bt.angle, std::atan2(bt.y - bk.y, bt.x - bk.x));
-    const double d3 = std::abs(angleDiff(ra, rb));
-    if (d3 > 1.0) return 0.0;
-    return sigmoid(d1, kDistMu, kDistTau) * sigmoid(d2, kDirMu, kDirTau) * sigmoid(d3, kRadialMu, kRadialTau);
+// Beyond these gaps a factor is below 1e-4 and the pair is treated as incompatible.
+constexpr float kDistCut = 11.0f;
+constexpr float kAngleCut = 0.6f;
+
+float compatibility(const PreparedMinutia& at, const PreparedMinutia& ak, const PreparedMinutia& bt,
+                    const PreparedMinutia& bk) {
+    const float ax = at.x - ak.x, ay = at.y - ak.y, bx = bt.x - bk.x, by = bt.y - bk.y;
+    const float d1 = std::abs(std::sqrt(ax * ax + ay * ay) - std::sqrt(bx * bx + by * by));
+    if (d1 > kDistCut) return 0.0f;
+    const float d2 = std::abs(angleDiff(angleDiff(at.angle, ak.angle), angleDiff(bt.angle, bk.angle)));
+    if (d2 > kAngleCut) return 0.0f;
+    const float ra = angleDiff(at.angle, fastAtan2(ay, ax));
+    const float rb = angleDiff(bt.angle, fastAtan2(by, bx));
+    const float d3 = std::abs(angleDiff(ra, rb));
+    if (d3 > kAngleCut) return 0.0f;
+    return sigmoidf(d1, static_cast<float>(kDistMu), static_cast<float>(kDistTau)) *
+           sigmoidf(d2, static_cast<float>(kDirMu), static_cast<float>(kDirTau)) *
+           sigmoidf(d3, static_cast<float>(kRadialMu), static_cast<float>(kRadialTau));
 }
 
 } // namespace
@@ -53,8 +76,7 @@ double consolidate(const MatchTemplate& a, const MatchTemplate& b, std::vector<C
             const CandidatePair& p = pairs[t];
             const CandidatePair& q = pairs[k];
             if (p.a == q.a || p.b == q.b) continue;
-            const auto c = static_cast<float>(
-                compatibility(a.minutia(p.a), a.minutia(q.a), b.minutia(p.b), b.minutia(q.b)));
+            const float c = compatibility(a.minutia(p.a), a.minutia(q.a), b.minutia(p.b), b.minutia(q.b));
             rho[t * nR + k] = c;
             rho[k * nR + t] = c;
         }

@@ -38,16 +38,22 @@ ConvexHull::ConvexHull(std::vector<Point2> points) {
     }
     hull.resize(k - 1);
     m_vertices = std::move(hull);
+    if (m_vertices.size() < 3) return;
+    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+        const Point2 a = m_vertices[i], b = m_vertices[(i + 1) % m_vertices.size()];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        const double nx = (b.y - a.y) / len, ny = -(b.x - a.x) / len;
+        m_edges.push_back({nx, ny, nx * a.x + ny * a.y});
+    }
 }
 
 bool ConvexHull::contains(Point2 p, double margin) const {
     const std::size_t n = m_vertices.size();
     if (n == 0) return false;
-    if (n >= 3) {
-        bool inside = true;
-        for (std::size_t i = 0; i < n && inside; ++i)
-            inside = cross(m_vertices[i], m_vertices[(i + 1) % n], p) >= 0;
-        if (inside) return true;
+    if (!m_edges.empty()) {
+        for (const Edge& e : m_edges)
+            if (e.nx * p.x + e.ny * p.y - e.offset > margin) return false;
+        return true;
     }
     if (n == 1) return std::hypot(p.x - m_vertices[0].x, p.y - m_vertices[0].y) <= margin;
     for (std::size_t i = 0; i < n; ++i)

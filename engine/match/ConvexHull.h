@@ -14,11 +14,16 @@ class ConvexHull {
 public:
     explicit ConvexHull(std::vector<Point2> points);
 
-    // True when p lies inside the hull or within margin of it.
+    // True when p lies inside the hull grown by margin. The grown hull keeps sharp corners (a point
+    // is tested against each edge's line), which is cheap and makes no difference to matching.
     bool contains(Point2 p, double margin) const;
 
 private:
+    struct Edge {
+        double nx, ny, offset; // outward unit normal; n.p - offset = signed distance from the edge line
+    };
     std::vector<Point2> m_vertices; // counter-clockwise
+    std::vector<Edge> m_edges;
 };
 
 } // namespace fp

@@ -1,30 +1,70 @@
 #include "match/LocalSimilarity.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define FP_HAVE_AVX512_PATH 1
+#endif
+
 namespace fp {
+namespace {
 
 using namespace mcc;
 
-float cylinderSimilarity(const MatchTemplate& a, std::size_t i, const MatchTemplate& b, std::size_t j) {
-    double gap = std::abs(a.minutia(i).angle - b.minutia(j).angle);
-    if (gap > std::numbers::pi) gap = 2 * std::numbers::pi - gap;
-    if (gap > kMaxDirectionGap) return 0.0f;
+constexpr int kMinMatchable = static_cast<int>(kMinMatchableShare * kSpatialCells * kSpatialCells + 0.999);
 
-    const std::uint64_t* ma = a.validMask(i).data();
-    const std::uint64_t* mb = b.validMask(j).data();
-    std::uint64_t common[kSpatialWords];
+bool directionsCompatible(const PreparedMinutia& a, const PreparedMinutia& b) {
+    float gap = std::abs(a.angle - b.angle);
+    if (gap > std::numbers::pi_v<float>) gap = 2 * std::numbers::pi_v<float> - gap;
+    return gap <= static_cast<float>(kMaxDirectionGap);
+}
+
+// Calls fn(j) for each minutia of b (sorted by angle) within the direction gap of angle: one or two
+// index runs, so the pair loop has no unpredictable branch.
+template <class Fn>
+void forCompatible(float angle, const MatchTemplate& b, Fn&& fn) {
+    constexpr float twoPi = 2 * std::numbers::pi_v<float>;
+    const auto gap = static_cast<float>(kMaxDirectionGap);
+    const auto ms = b.minutiae();
+    auto index = [&](float v) {
+        return static_cast<std::size_t>(
+            std::lower_bound(ms.begin(), ms.end(), v, [](const PreparedMinutia& m, float x) { return m.angle < x; }) -
+            ms.begin());
+    };
+    auto run = [&](std::size_t from, std::size_t to) {
+        for (std::size_t j = from; j < to; ++j) fn(j);
+    };
+    const float lo = angle - gap, hi = angle + gap;
+    if (lo < 0) {
+        run(0, index(hi));
+        run(index(lo + twoPi), ms.size());
+    } else if (hi >= twoPi) {
+        run(0, index(hi - twoPi));
+        run(index(lo), ms.size());
+    } else {
+        run(index(lo), index(hi));
+    }
+}
+
+float similarityFromCounts(int na, int nb, int nx) {
+    if (na + nb == 0) return 0.0f;
+    const float norm = std::sqrt(static_cast<float>(na)) + std::sqrt(static_cast<float>(nb));
+    return 1.0f - std::sqrt(static_cast<float>(nx)) / norm;
+}
+
+int commonMask(const std::uint64_t* ma, const std::uint64_t* mb, std::uint64_t* common) {
     int matchable = 0;
     for (int w = 0; w < kSpatialWords; ++w) {
         common[w] = ma[w] & mb[w];
         matchable += std::popcount(common[w]);
     }
-    constexpr double kMinMatchable = kMinMatchableShare * kSpatialCells * kSpatialCells;
-    if (matchable < kMinMatchable) return 0.0f;
+    return matchable;
+}
 
-    const std::uint64_t* ca = a.cells(i).data();
-    const std::uint64_t* cb = b.cells(j).data();
+float scalarSimilarity(const std::uint64_t* ca, const std::uint64_t* cb, const std::uint64_t* common) {
     int na = 0, nb = 0, nx = 0;
     for (int k = 0; k < kAngularCells; ++k)
         for (int w = 0; w < kSpatialWords; ++w) {
@@ -34,9 +74,78 @@ float cylinderSimilarity(const MatchTemplate& a, std::size_t i, const MatchTempl
             nb += std::popcount(y);
             nx += std::popcount(x ^ y);
         }
-    if (na + nb == 0) return 0.0f;
-    const float norm = std::sqrt(static_cast<float>(na)) + std::sqrt(static_cast<float>(nb));
-    return 1.0f - std::sqrt(static_cast<float>(nx)) / norm;
+    return similarityFromCounts(na, nb, nx);
+}
+
+void collectScalar(const MatchTemplate& a, const MatchTemplate& b, std::vector<CandidatePair>& pairs) {
+    std::uint64_t common[kSpatialWords];
+    for (std::size_t i = 0; i < a.size(); ++i)
+        forCompatible(a.minutia(i).angle, b, [&](std::size_t j) {
+            if (commonMask(a.validMask(i).data(), b.validMask(j).data(), common) < kMinMatchable) return;
+            const float s = scalarSimilarity(a.cells(i).data(), b.cells(j).data(), common);
+            if (s > 0) pairs.push_back({s, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
+        });
+}
+
+#ifdef FP_HAVE_AVX512_PATH
+static_assert(kSpatialWords == 4 && kAngularCells % 2 == 0, "the vector path packs two layers per register");
+
+__attribute__((target("avx512f"))) int sum(__m512i v) {
+    alignas(64) std::int64_t lanes[8];
+    _mm512_store_si512(lanes, v);
+    std::int64_t total = 0;
+    for (const std::int64_t x : lanes) total += x;
+    return static_cast<int>(total);
+}
+
+__attribute__((target("avx512f,avx512vpopcntdq"))) void collectAvx512(const MatchTemplate& a, const MatchTemplate& b,
+                                                                     std::vector<CandidatePair>& pairs) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const std::uint64_t* ca = a.cells(i).data();
+        const std::uint64_t* ma = a.validMask(i).data();
+        alignas(64) std::uint64_t common[2 * kSpatialWords];
+        forCompatible(a.minutia(i).angle, b, [&](std::size_t j) __attribute__((target("avx512f,avx512vpopcntdq"))) {
+            if (commonMask(ma, b.validMask(j).data(), common) < kMinMatchable) return;
+            for (int w = 0; w < kSpatialWords; ++w) common[kSpatialWords + w] = common[w];
+            const __m512i common2 = _mm512_load_si512(common);
+            const std::uint64_t* cb = b.cells(j).data();
+            __m512i sa = _mm512_setzero_si512(), sb = sa, sx = sa;
+            for (int k = 0; k < kAngularCells / 2; ++k) {
+                const __m512i x = _mm512_and_si512(_mm512_loadu_si512(ca + 8 * k), common2);
+                const __m512i y = _mm512_and_si512(_mm512_loadu_si512(cb + 8 * k), common2);
+                sa = _mm512_add_epi64(sa, _mm512_popcnt_epi64(x));
+                sb = _mm512_add_epi64(sb, _mm512_popcnt_epi64(y));
+                sx = _mm512_add_epi64(sx, _mm512_popcnt_epi64(_mm512_xor_si512(x, y)));
+            }
+            const float s = similarityFromCounts(sum(sa), sum(sb), sum(sx));
+            if (s > 0) pairs.push_back({s, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
+        });
+    }
+}
+
+using CollectFn = void (*)(const MatchTemplate&, const MatchTemplate&, std::vector<CandidatePair>&);
+const CollectFn collectBest = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq") ? &collectAvx512
+                                                                                            : &collectScalar;
+}();
+#endif
+
+} // namespace
+
+float cylinderSimilarity(const MatchTemplate& a, std::size_t i, const MatchTemplate& b, std::size_t j) {
+    if (!directionsCompatible(a.minutia(i), b.minutia(j))) return 0.0f;
+    std::uint64_t common[kSpatialWords];
+    if (commonMask(a.validMask(i).data(), b.validMask(j).data(), common) < kMinMatchable) return 0.0f;
+    return scalarSimilarity(a.cells(i).data(), b.cells(j).data(), common);
+}
+
+void collectPairs(const MatchTemplate& a, const MatchTemplate& b, std::vector<CandidatePair>& pairs) {
+#ifdef FP_HAVE_AVX512_PATH
+    collectBest(a, b, pairs);
+#else
+    collectScalar(a, b, pairs);
+#endif
 }
 
 } // namespace fp

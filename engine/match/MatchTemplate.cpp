@@ -2,6 +2,7 @@
 
 #include "match/ConvexHull.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -63,6 +64,8 @@ MatchTemplate prepareTemplate(const Features& features) {
         points.push_back({all.back().x, all.back().y});
     }
     const ConvexHull hull(std::move(points));
+    // Sorted by direction, the minutiae a given minutia may pair with form one circular run.
+    std::sort(all.begin(), all.end(), [](const PreparedMinutia& p, const PreparedMinutia& q) { return p.angle < q.angle; });
 
     // Which cells of the base square lie within the radius, as offsets from the centre.
     struct Cell {
@@ -84,42 +87,61 @@ MatchTemplate prepareTemplate(const Features& features) {
     std::vector<Neighbour> near;
     std::array<std::uint64_t, kCylinderWords> bits{};
     std::array<std::uint64_t, kSpatialWords> mask{};
+    std::vector<std::array<float, kAngularCells>> sums(kSpatialCells * kSpatialCells);
+    constexpr double kCentre = (kSpatialCells - 1) / 2.0;
     const double gaussNorm = 1.0 / (kSigmaS * std::sqrt(kTwoPi));
     for (std::size_t c = 0; c < all.size(); ++c) {
         const PreparedMinutia& m = all[c];
+        const double ca = std::cos(m.angle), sa = std::sin(m.angle);
         near.clear();
         for (std::size_t o = 0; o < all.size(); ++o) {
             if (o == c) continue;
             const double dx = all[o].x - m.x, dy = all[o].y - m.y;
             if (dx * dx + dy * dy > (kRadius + kReach) * (kRadius + kReach)) continue;
-            near.push_back({all[o].x, all[o].y, directionalWeights(angleDiff(m.angle, all[o].angle))});
+            // Position in the cylinder's own frame (rotated so that the minutia points along u).
+            near.push_back({ca * dx + sa * dy, -sa * dx + ca * dy, directionalWeights(angleDiff(m.angle, all[o].angle))});
         }
         if (static_cast<int>(near.size()) < kMinNeighbours) continue;
 
-        bits.fill(0);
         mask.fill(0);
         int valid = 0;
-        const double ca = std::cos(m.angle), sa = std::sin(m.angle);
         for (const Cell& cell : discCells) {
             const double px = m.x + ca * cell.u - sa * cell.v;
             const double py = m.y + sa * cell.u + ca * cell.v;
             if (!hull.contains({px, py}, kHullMargin)) continue;
             ++valid;
-            const auto word = static_cast<std::size_t>(cell.index / 64);
-            const std::uint64_t bit = std::uint64_t{1} << (cell.index % 64);
-            mask[word] |= bit;
-            std::array<double, kAngularCells> sum{};
-            for (const Neighbour& n : near) {
-                const double dx = n.x - px, dy = n.y - py;
-                const double d2 = dx * dx + dy * dy;
-                if (d2 > kReach * kReach) continue;
-                const double s = gaussNorm * std::exp(-d2 / (2 * kSigmaS * kSigmaS));
-                for (std::size_t k = 0; k < sum.size(); ++k) sum[k] += s * n.weight[k];
-            }
-            for (std::size_t k = 0; k < sum.size(); ++k)
-                if (sum[k] >= kCellOnThreshold) bits[k * kSpatialWords + word] |= bit;
+            mask[static_cast<std::size_t>(cell.index / 64)] |= std::uint64_t{1} << (cell.index % 64);
         }
         if (valid < kMinValidCellShare * static_cast<double>(discCells.size())) continue;
+
+        // Each neighbour spreads into the few cells within reach of it.
+        for (auto& s : sums) s.fill(0.0f);
+        for (const Neighbour& n : near) {
+            const double fi = n.x / kCellSize + kCentre, fj = n.y / kCellSize + kCentre;
+            const double span = kReach / kCellSize;
+            const int i0 = std::max(0, static_cast<int>(std::ceil(fi - span)));
+            const int i1 = std::min(kSpatialCells - 1, static_cast<int>(std::floor(fi + span)));
+            const int j0 = std::max(0, static_cast<int>(std::ceil(fj - span)));
+            const int j1 = std::min(kSpatialCells - 1, static_cast<int>(std::floor(fj + span)));
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i) {
+                    const double du = n.x - (i - kCentre) * kCellSize, dv = n.y - (j - kCentre) * kCellSize;
+                    const double d2 = du * du + dv * dv;
+                    if (d2 > kReach * kReach) continue;
+                    const auto s = static_cast<float>(gaussNorm * std::exp(-d2 / (2 * kSigmaS * kSigmaS)));
+                    auto& cellSum = sums[static_cast<std::size_t>(j * kSpatialCells + i)];
+                    for (std::size_t k = 0; k < cellSum.size(); ++k) cellSum[k] += s * static_cast<float>(n.weight[k]);
+                }
+        }
+        bits.fill(0);
+        for (const Cell& cell : discCells) {
+            const auto word = static_cast<std::size_t>(cell.index / 64);
+            const std::uint64_t bit = std::uint64_t{1} << (cell.index % 64);
+            if (!(mask[word] & bit)) continue;
+            const auto& cellSum = sums[static_cast<std::size_t>(cell.index)];
+            for (std::size_t k = 0; k < cellSum.size(); ++k)
+                if (cellSum[k] >= kCellOnThreshold) bits[k * kSpatialWords + word] |= bit;
+        }
 
         t.m_minutiae.push_back(m);
         t.m_cells.insert(t.m_cells.end(), bits.begin(), bits.end());

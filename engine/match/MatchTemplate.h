@@ -21,7 +21,8 @@ class MatchTemplate {
 public:
     MatchTemplate() = default;
 
-    // Minutiae whose neighbourhood gave a usable cylinder; the others take no part in matching.
+    // Minutiae whose neighbourhood gave a usable cylinder, in increasing angle; the others take no
+    // part in matching.
     std::size_t size() const { return m_minutiae.size(); }
     bool empty() const { return m_minutiae.empty(); }
     const PreparedMinutia& minutia(std::size_t i) const { return m_minutiae[i]; }

@@ -10,11 +10,7 @@ double matchSimilarity(const MatchTemplate& probe, const MatchTemplate& candidat
     if (probe.empty() || candidate.empty()) return 0.0;
     thread_local std::vector<CandidatePair> pairs;
     pairs.clear();
-    for (std::size_t i = 0; i < probe.size(); ++i)
-        for (std::size_t j = 0; j < candidate.size(); ++j) {
-            const float s = cylinderSimilarity(probe, i, candidate, j);
-            if (s > 0) pairs.push_back({s, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
-        }
+    collectPairs(probe, candidate, pairs);
     return consolidate(probe, candidate, pairs);
 }
 
