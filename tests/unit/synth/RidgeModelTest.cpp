@@ -1,0 +1,127 @@
+// The finger model: singularities that turn the ridges the right way, and skin distortion that
+// leaves the close-contact region where it is.
+#include "synth/Impression.h"
+#include "synth/RidgeMaps.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace fp::synth;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Total turn of the ridge direction along a small circle, counter-clockwise on screen (the
+// Poincare index times 2 pi): +pi around a core, -pi around a delta, 0 elsewhere.
+double turnAround(const FingerSpec& spec, double cx, double cy, double radius)
+{
+    constexpr int steps = 72;
+    double total = 0;
+    double previous = ridgeAngle(spec, cx + radius, cy);
+    for (int i = 1; i <= steps; ++i) {
+        const double t = 2 * kPi * i / steps;
+        const double a = ridgeAngle(spec, cx + radius * std::cos(t), cy - radius * std::sin(t));
+        double d = a - previous;
+        // Directions repeat every pi: take the smallest turn.
+        while (d > kPi / 2)
+            d -= kPi;
+        while (d < -kPi / 2)
+            d += kPi;
+        total += d;
+        previous = a;
+    }
+    return total;
+}
+
+} // namespace
+
+class SingularityTurn : public ::testing::TestWithParam<FingerClass> {};
+
+TEST_P(SingularityTurn, CoresTurnRidgesForwardAndDeltasBackward)
+{
+    const FingerSpec spec = makeFinger(33, GetParam());
+    ASSERT_FALSE(spec.cores.empty());
+    for (const auto& c : spec.cores)
+        EXPECT_NEAR(turnAround(spec, c.x, c.y, 6.0), kPi, 1e-6);
+    for (const auto& d : spec.deltas)
+        EXPECT_NEAR(turnAround(spec, d.x, d.y, 6.0), -kPi, 1e-6);
+    // Away from every singularity the field has no net turn.
+    EXPECT_NEAR(turnAround(spec, spec.shape.centreX, spec.shape.centreY + 250, 6.0), 0.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, SingularityTurn,
+                         ::testing::Values(FingerClass::TentedArch, FingerClass::LeftLoop, FingerClass::RightLoop,
+                                           FingerClass::Whorl));
+
+TEST(FingerModel, LoopsOpenTowardsTheirName)
+{
+    // A left loop's delta sits right of its core, a right loop's left of it.
+    for (std::uint32_t identity = 1; identity <= 5; ++identity) {
+        const FingerSpec left = makeFinger(identity, FingerClass::LeftLoop);
+        const FingerSpec right = makeFinger(identity, FingerClass::RightLoop);
+        EXPECT_GT(left.deltas.at(0).x, left.cores.at(0).x);
+        EXPECT_LT(right.deltas.at(0).x, right.cores.at(0).x);
+    }
+}
+
+TEST(FingerModel, ArchHasNoSingularityAndWhorlHasTwoOfEach)
+{
+    const FingerSpec arch = makeFinger(5, FingerClass::Arch);
+    EXPECT_TRUE(arch.cores.empty());
+    EXPECT_TRUE(arch.deltas.empty());
+    const FingerSpec whorl = makeFinger(5, FingerClass::Whorl);
+    EXPECT_EQ(whorl.cores.size(), 2u);
+    EXPECT_EQ(whorl.deltas.size(), 2u);
+}
+
+TEST(FingerModel, IdentityAloneFixesTheFinger)
+{
+    const FingerSpec a = makeFinger(90210);
+    const FingerSpec b = makeFinger(90210);
+    EXPECT_EQ(a.fingerClass, b.fingerClass);
+    EXPECT_EQ(a.seed, b.seed);
+    EXPECT_NE(a.seed, makeFinger(90211).seed);
+}
+
+TEST(ContactDistortionModel, CloseContactRegionStaysPutAndOuterSkinMoves)
+{
+    ContactDistortion d;
+    d.centreX = 200;
+    d.centreY = 300;
+    d.radiusX = 60;
+    d.radiusY = 80;
+    d.twist = 0.1;
+    d.shiftX = 8;
+    d.shiftY = -5;
+    d.brake = 50;
+    double mx = 0, my = 0;
+    undistort(d, 230, 320, mx, my); // inside the ellipse
+    EXPECT_DOUBLE_EQ(mx, 230);
+    EXPECT_DOUBLE_EQ(my, 320);
+    undistort(d, 200, 500, mx, my); // 120 px below its edge: nearly the whole movement
+    EXPECT_GT(std::hypot(mx - 200, my - 500), 15.0);
+}
+
+TEST(ContactDistortionModel, MovementBuildsUpSmoothlyOutsideTheContactRegion)
+{
+    ContactDistortion d;
+    d.centreX = 0;
+    d.centreY = 0;
+    d.radiusX = 50;
+    d.radiusY = 50;
+    d.shiftX = 10;
+    d.brake = 40;
+    double previous = 0;
+    for (double r = 50; r <= 250; r += 10) {
+        double mx = 0, my = 0;
+        undistort(d, 0, r, mx, my);
+        const double moved = std::hypot(mx, my - r);
+        EXPECT_GE(moved, previous - 1e-9) << "at " << r;
+        EXPECT_LE(moved - previous, 4.0) << "jump at " << r;
+        previous = moved;
+    }
+    EXPECT_NEAR(previous, 10.0, 0.1);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// A plain spectral estimate of the ridge period of a fingerprint image, independent of the
+// generator's own maps: the strongest ring of the averaged block spectra.
+#include "core/Image.h"
+
+namespace synthtest {
+
+// Mean ridge period in pixels over the blocks that hold ridges; 0 when no block does.
+double dominantRidgePeriod(const fp::Image& image);
+
+} // namespace synthtest
