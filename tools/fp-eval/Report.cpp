@@ -1,0 +1,90 @@
+#include "fp-eval/Report.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace fp::eval {
+
+namespace {
+
+std::string percent(double fraction) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f%%", fraction * 100);
+    return text;
+}
+
+std::string fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+} // namespace
+
+std::string formatRates(const ErrorRates& rates) {
+    return "EER " + percent(rates.eer) + " FMR100 " + percent(rates.fmr100) + " FMR1000 " + percent(rates.fmr1000)
+         + " ZeroFMR " + percent(rates.zeroFmr);
+}
+
+ErrorRates averageRates(std::span<const SetEvaluation> sets, bool allPairs) {
+    ErrorRates sum;
+    for (const auto& set : sets) {
+        const ErrorRates& r = allPairs ? set.all : set.fvc;
+        sum.eer += r.eer;
+        sum.fmr100 += r.fmr100;
+        sum.fmr1000 += r.fmr1000;
+        sum.zeroFmr += r.zeroFmr;
+    }
+    if (!sets.empty()) {
+        const auto n = static_cast<double>(sets.size());
+        sum.eer /= n;
+        sum.fmr100 /= n;
+        sum.fmr1000 /= n;
+        sum.zeroFmr /= n;
+    }
+    return sum;
+}
+
+void printSet(std::ostream& out, const SetEvaluation& set) {
+    out << set.name << ": " << set.images << " images, FTE " << set.failuresToEnrol << ", extraction "
+        << fixed(set.medianExtractMs, 1) << " ms, match " << fixed(set.medianMatchUs, 1) << " us (medians)\n";
+    out << "  FVC impostors (" << set.fvcImpostor.size() << "): " << formatRates(set.fvc) << '\n';
+    out << "  all pairs (" << set.allImpostor.size() << "):    " << formatRates(set.all) << '\n';
+    out << "  genuine pairs " << set.genuine.size() << '\n';
+    for (const auto& warning : set.warnings)
+        out << "  warning: " << warning << '\n';
+}
+
+void printSummary(std::ostream& out, std::span<const SetEvaluation> sets) {
+    int failures = 0;
+    double extractMs = 0;
+    double matchUs = 0;
+    std::vector<int> impostors;
+    for (const auto& set : sets) {
+        failures += set.failuresToEnrol;
+        extractMs += set.medianExtractMs;
+        matchUs += set.medianMatchUs;
+        impostors.insert(impostors.end(), set.allImpostor.begin(), set.allImpostor.end());
+    }
+    const double n = sets.empty() ? 1.0 : static_cast<double>(sets.size());
+    out << "times (mean of the set medians): extraction " << fixed(extractMs / n, 1) << " ms, match "
+        << fixed(matchUs / n, 1) << " us\n";
+
+    // How the score scale holds up: the share of impostor comparisons at or above each
+    // threshold, beside the intended 10^(-t/10).
+    std::vector<int> thresholds;
+    for (int t = 10; t <= 100; t += 10)
+        thresholds.push_back(t);
+    const auto tail = impostorTail(impostors, thresholds);
+    out << "impostor scores >= t (" << impostors.size() << " all-pairs impostor comparisons):\n";
+    for (std::size_t i = 0; i < thresholds.size(); ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "  t=%3d  %9.5f%%  (aim %g%%)\n", thresholds[i], tail[i] * 100,
+                      std::pow(10.0, -thresholds[i] / 10.0) * 100);
+        out << line;
+    }
+    out << "average FVC impostors: " << formatRates(averageRates(sets, false)) << '\n';
+    out << "average: " << formatRates(averageRates(sets, true)) << " FTE " << failures << '\n';
+}
+
+} // namespace fp::eval

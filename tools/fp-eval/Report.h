@@ -1,0 +1,20 @@
+#pragma once
+// The text fp-eval prints. Its last line is read by scripts:
+//   average: EER 1.23% FMR100 4.56% FMR1000 7.89% ZeroFMR 10.00% FTE 0
+// with the all-pairs figures averaged over the sets and the failures to enrol summed.
+#include "fp-eval/Evaluation.h"
+
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace fp::eval {
+
+std::string formatRates(const ErrorRates& rates);
+void printSet(std::ostream& out, const SetEvaluation& set);
+// Averages, the impostor score distribution, and the final "average:" line.
+void printSummary(std::ostream& out, std::span<const SetEvaluation> sets);
+
+ErrorRates averageRates(std::span<const SetEvaluation> sets, bool allPairs);
+
+} // namespace fp::eval

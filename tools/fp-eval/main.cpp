@@ -1,0 +1,74 @@
+// fp-eval: accuracy and speed of the engine on folders of impressions, under the FVC protocol.
+#include "fp-eval/Evaluation.h"
+#include "fp-eval/ImageSet.h"
+#include "fp-eval/Report.h"
+
+#include <charconv>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+void usage(std::ostream& out) {
+    out << "usage: fp-eval [--dpi N] [--threads N] DIR...\n"
+           "  Each DIR holds one set of <finger>_<impression>.<ext> images.\n"
+           "  --dpi N      resolution of every image (default: the file's; FVC2002 DB1_B..DB4_B known)\n"
+           "  --threads N  threads for extraction and matching (default: every core)\n";
+}
+
+bool parseInt(std::string_view text, int low, int high, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int dpi = 0;
+    fp::eval::EvaluationOptions options;
+    std::vector<std::string> folders;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            usage(std::cout);
+            return 0;
+        }
+        if (arg == "--dpi" || arg == "--threads") {
+            int value = 0;
+            const bool isDpi = arg == "--dpi";
+            if (i + 1 >= argc || !parseInt(argv[i + 1], isDpi ? 250 : 1, isDpi ? 1200 : 256, value)) {
+                std::cerr << "fp-eval: " << arg << " needs a number (" << (isDpi ? "250..1200" : "1..256") << ")\n";
+                return 2;
+            }
+            (isDpi ? dpi : options.threads) = value;
+            ++i;
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::cerr << "fp-eval: unknown option " << arg << '\n';
+            usage(std::cerr);
+            return 2;
+        } else {
+            folders.emplace_back(arg);
+        }
+    }
+    if (folders.empty()) {
+        usage(std::cerr);
+        return 2;
+    }
+
+    std::vector<fp::eval::SetEvaluation> results;
+    for (const auto& folder : folders) {
+        auto set = fp::eval::listImageSet(folder, dpi);
+        if (!set) {
+            std::cerr << "fp-eval: " << set.error().message << '\n';
+            return 1;
+        }
+        results.push_back(fp::eval::evaluateImageSet(*set, options));
+        fp::eval::printSet(std::cout, results.back());
+        std::cout.flush();
+    }
+    fp::eval::printSummary(std::cout, results);
+    return 0;
+}
