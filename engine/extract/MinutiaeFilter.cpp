@@ -11,7 +11,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // Minutiae closer than this to the background are mostly where ridges leave the captured area.
 constexpr float kBorderDistance = 14.0f;
 // Coherence below which the skeleton is more noise than ridge.
-constexpr float kMinCoherence = 0.25f;
+constexpr float kMinCoherence = 0.12f;
 
 float angleGap(float a, float b) { return std::abs(std::remainder(a - b, 2 * kPi)); }
 

@@ -73,6 +73,14 @@ OrientationField estimateOrientation(const Plane<float>& img)
         ux.data[i] = lx.data[i] / e; // coherence-weighted unit vector of the doubled angle
         uy.data[i] = ly.data[i] / e;
     }
+    const Plane<float> wx = boxSumBlocks(vx, kSmoothRadius);
+    const Plane<float> wy = boxSumBlocks(vy, kSmoothRadius);
+    const Plane<float> we = boxSumBlocks(energy, kSmoothRadius);
+    field.wideCoherence = Plane<float>(cols, rows);
+    for (std::size_t i = 0; i < wx.data.size(); ++i)
+        if (we.data[i] > 1e-6f)
+            field.wideCoherence.data[i] = std::hypot(wx.data[i], wy.data[i]) / we.data[i];
+
     const Plane<float> sx = boxSumBlocks(ux, kSmoothRadius);
     const Plane<float> sy = boxSumBlocks(uy, kSmoothRadius);
     field.angle = Plane<float>(cols, rows);

@@ -10,6 +10,8 @@ struct OrientationField {
     Plane<float> angle;
     // How consistently the gradients agree around the block: 0 = noise or flat, 1 = clean parallel ridges.
     Plane<float> coherence;
+    // The same over 5x5 blocks: steadier on blotchy or pored ridges, for telling print from background.
+    Plane<float> wideCoherence;
 };
 
 OrientationField estimateOrientation(const Plane<float>& normalized);

@@ -12,8 +12,10 @@ constexpr float kMinSpread = 6.0f;
 // regions of one impression stay in while the sensor's empty glass (or a capacitive pad's
 // texture) drops out.
 constexpr float kRelativeSpread = 0.3f;
-// Random texture scores about 0.1 over a 24 px window; ridges well above 0.4.
-constexpr float kMinCoherence = 0.3f;
+// Random texture scores about 0.05 over a 40 px window; even blotchy ridges 0.3 or more.
+constexpr float kMinCoherence = 0.2f;
+// Closing radius in blocks: bridges the dry or smudged patches inside a print.
+constexpr int kCloseRadius = 2;
 
 using Mask = Plane<std::uint8_t>;
 
@@ -31,6 +33,26 @@ Mask majority(const Mask& m)
                         on += m.at(x + dx, y + dy);
                     }
             out.at(x, y) = static_cast<std::uint8_t>(2 * on > all ? 1 : 0);
+        }
+    }
+    return out;
+}
+
+// Dilation (grow = true) or erosion by a square of the given radius.
+Mask morph(const Mask& m, int radius, bool grow)
+{
+    Mask out(m.width, m.height);
+    for (int y = 0; y < m.height; ++y) {
+        for (int x = 0; x < m.width; ++x) {
+            bool any = false, all = true;
+            for (int dy = -radius; dy <= radius; ++dy)
+                for (int dx = -radius; dx <= radius; ++dx) {
+                    // Beyond the image counts as print for erosion, so closing does not eat the edges.
+                    const bool v = m.contains(x + dx, y + dy) ? m.at(x + dx, y + dy) != 0 : !grow;
+                    any = any || v;
+                    all = all && v;
+                }
+            out.at(x, y) = static_cast<std::uint8_t>(grow ? any : all);
         }
     }
     return out;
@@ -93,8 +115,9 @@ Plane<std::uint8_t> segmentPrint(const BlockContrast& contrast, const Orientatio
 
     for (std::size_t i = 0; i < mask.data.size(); ++i)
         mask.data[i] = static_cast<std::uint8_t>(contrast.stddev.data[i] >= threshold &&
-                                                 field.coherence.data[i] >= kMinCoherence);
+                                                 field.wideCoherence.data[i] >= kMinCoherence);
     mask = majority(majority(mask));
+    mask = morph(morph(mask, kCloseRadius, true), kCloseRadius, false);
 
     // One finger, one region: keep the largest and give it back the holes that noise punched in it.
     Plane<int> labels;
