@@ -1,0 +1,92 @@
+// Accuracy on the FVC2002 B sets, all impostor pairs. The bounds sit a little above what the
+// engine measures now, so that a change that costs accuracy fails here; tighten them as the
+// engine improves. The goals: average EER <= 2.5%, average FMR1000 <= 8%, no failure to enrol,
+// and no set worse than the per-set EER of NBIS on the same images (3.61, 2.90, 9.09, 4.72 %).
+#include "fp-eval/Evaluation.h"
+#include "fp-eval/ImageSet.h"
+#include "fp-eval/Report.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+namespace fp::eval {
+namespace {
+
+struct SetBounds {
+    const char* name;
+    double maxEer;     // all pairs, fraction
+    double maxFmr1000; // all pairs, fraction
+    int maxFte;
+};
+
+// Measured 2026-12-12 (EER / FMR1000 / FTE): DB1 5.12/15.0/0, DB2 3.09/6.8/0, DB3 10.85/37.1/2,
+// DB4 12.38/43.6/1.
+constexpr SetBounds kBounds[] = {
+    {"DB1_B", 0.060, 0.17, 0},
+    {"DB2_B", 0.040, 0.09, 0},
+    {"DB3_B", 0.120, 0.40, 2},
+    {"DB4_B", 0.135, 0.46, 1},
+};
+constexpr double kMaxAverageEer = 0.085;
+constexpr double kMaxAverageFmr1000 = 0.28;
+
+std::filesystem::path setFolder(const char* name) {
+    return std::filesystem::path(TAVO_FINGERPRINTS_DIR) / "fvc2002" / name;
+}
+
+// Every set is evaluated once, shared by the per-set and the average checks.
+const std::map<std::string, SetEvaluation>& evaluations() {
+    static const std::map<std::string, SetEvaluation> results = [] {
+        std::map<std::string, SetEvaluation> out;
+        for (const auto& bounds : kBounds) {
+            auto set = listImageSet(setFolder(bounds.name).string());
+            if (!set)
+                continue;
+            out.emplace(bounds.name, evaluateImageSet(*set));
+            printSet(std::cout, out.at(bounds.name));
+        }
+        return out;
+    }();
+    return results;
+}
+
+class FvcAccuracy : public ::testing::TestWithParam<SetBounds> {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::is_directory(setFolder(GetParam().name)))
+            GTEST_SKIP() << "FVC2002 images not found at " << setFolder(GetParam().name)
+                         << " (the shared fingerprint folder is not part of the product)";
+    }
+};
+
+TEST_P(FvcAccuracy, StaysWithinBounds) {
+    const SetBounds& bounds = GetParam();
+    const auto found = evaluations().find(bounds.name);
+    ASSERT_NE(found, evaluations().end()) << "set could not be listed";
+    const SetEvaluation& set = found->second;
+    EXPECT_EQ(set.images, 80);
+    EXPECT_LE(set.failuresToEnrol, bounds.maxFte);
+    EXPECT_LE(set.all.eer, bounds.maxEer);
+    EXPECT_LE(set.all.fmr1000, bounds.maxFmr1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fvc2002, FvcAccuracy, ::testing::ValuesIn(kBounds),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(FvcAccuracyAverage, StaysWithinBounds) {
+    if (evaluations().size() != std::size(kBounds))
+        GTEST_SKIP() << "not every FVC2002 set found under " << TAVO_FINGERPRINTS_DIR;
+    std::vector<SetEvaluation> sets;
+    for (const auto& [name, set] : evaluations())
+        sets.push_back(set);
+    printSummary(std::cout, sets);
+    const ErrorRates average = averageRates(sets, true);
+    EXPECT_LE(average.eer, kMaxAverageEer);
+    EXPECT_LE(average.fmr1000, kMaxAverageFmr1000);
+}
+
+} // namespace
+} // namespace fp::eval
