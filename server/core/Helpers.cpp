@@ -38,7 +38,10 @@ QString SortByColumn(const QString& statement, const QString& sortKey)
         descending = window.contains(key, Qt::CaseSensitive)
             && statement.contains(QLatin1String("asc"), Qt::CaseSensitive);
     }
-    const QString head = orderAt >= 0 ? statement.left(orderAt) : statement;
+    QString head = orderAt >= 0 ? statement.left(orderAt) : statement;
+    // The clause brings its own blank; without this every click would add one more.
+    while (head.endsWith(QLatin1Char(' ')))
+        head.chop(1);
     return head + QStringLiteral(" order By ") + key + (descending ? QStringLiteral(" desc") : QStringLiteral(" asc"));
 }
 
