@@ -18,7 +18,7 @@ constexpr int kTaps = kSize * kSize;
 constexpr int kAngleBins = 16;
 constexpr int kPeriodBins = static_cast<int>(kMaxRidgePeriod - kMinRidgePeriod) + 1;
 // Envelope along the ridge: long enough to bridge a pore or a scratch, short enough for cores.
-constexpr float kSigmaAlong = 4.5f;
+constexpr float kSigmaAlong = 5.5f;
 // Envelope across, in periods: about one ridge either side of the centre one.
 constexpr float kSigmaAcrossPerPeriod = 0.45f;
 
