@@ -60,11 +60,23 @@ Result<Image> decodePnm(Bytes bytes) {
         return corrupt("truncated pixel data");
 
     Image image(static_cast<int>(width), static_cast<int>(height), 0, 255);
-    const auto sample = [&](std::size_t index) -> unsigned {
-        const std::size_t p = at + index * sampleBytes;
-        const unsigned raw = sampleBytes == 2 ? (unsigned{bytes[p]} << 8 | bytes[p + 1]) : bytes[p];
+    const auto scale = [&](unsigned raw) {
         const unsigned clamped = raw > maxValue ? static_cast<unsigned>(maxValue) : raw;
-        return static_cast<unsigned>((clamped * 255 + static_cast<unsigned>(maxValue) / 2) / static_cast<unsigned>(maxValue));
+        return static_cast<std::uint8_t>((clamped * 255 + static_cast<unsigned>(maxValue) / 2)
+                                         / static_cast<unsigned>(maxValue));
+    };
+    if (sampleBytes == 1) {
+        std::uint8_t level[256];
+        for (unsigned v = 0; v < 256; ++v)
+            level[v] = scale(v);
+        const std::uint8_t* p = bytes.data() + at;
+        for (std::size_t i = 0; i < pixelCount; ++i, p += channels)
+            image.pixels[i] = color ? grayOf(level[p[0]], level[p[1]], level[p[2]]) : level[p[0]];
+        return image;
+    }
+    const auto sample = [&](std::size_t index) -> unsigned {
+        const std::size_t p = at + index * 2;
+        return scale(unsigned{bytes[p]} << 8 | bytes[p + 1]);
     };
     for (std::size_t i = 0; i < pixelCount; ++i) {
         image.pixels[i] = color ? grayOf(sample(3 * i), sample(3 * i + 1), sample(3 * i + 2))

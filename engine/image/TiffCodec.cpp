@@ -83,6 +83,17 @@ int readDpi(TIFF* tiff) {
     return resolution < 1e6f ? static_cast<int>(resolution + 0.5f) : 0;
 }
 
+// The common fingerprint TIFF (8-bit gray in strips) is read row by row; every other form goes
+// through libtiff's general RGBA reader, which is several times slower.
+bool isPlainGray(TIFF* tiff) {
+    std::uint16_t bits = 0, samples = 0, photometric = 0, orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    return TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) && photometric == PHOTOMETRIC_MINISBLACK
+        && bits == 8 && samples == 1 && orientation == ORIENTATION_TOPLEFT && !TIFFIsTiled(tiff);
+}
+
 } // namespace
 
 bool isTiff(Bytes bytes) {
@@ -114,6 +125,19 @@ Result<Image> decodeTiff(Bytes bytes) {
         return failure("missing image size");
     if (auto ok = checkDimensions(width, height, "TIFF"); !ok)
         return ok.error();
+
+    if (isPlainGray(handle.tiff)) {
+        Image image(static_cast<int>(width), static_cast<int>(height), readDpi(handle.tiff), 255);
+        if (TIFFScanlineSize(handle.tiff) != static_cast<tmsize_t>(width))
+            return failure("unexpected row size");
+        for (std::uint32_t row = 0; row < height; ++row) {
+            if (TIFFReadScanline(handle.tiff, &image.pixels[static_cast<std::size_t>(row) * width], row, 0) != 1)
+                return failure("cannot decode pixels");
+        }
+        if (!file.lastError.empty())
+            return failure("");
+        return image;
+    }
 
     std::vector<std::uint32_t> rgba(static_cast<std::size_t>(width) * height);
     if (!TIFFReadRGBAImageOriented(handle.tiff, width, height, rgba.data(), ORIENTATION_TOPLEFT, 1))

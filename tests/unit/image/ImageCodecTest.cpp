@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -227,6 +228,28 @@ TEST_F(TempDir, TiffInGrayAndRgbWithResolutionTag) {
         EXPECT_EQ(image->dpi, 508);
         EXPECT_EQ(loadImageFile(file, 450)->dpi, 450);
     }
+}
+
+TEST_F(TempDir, TruncatedTiffIsAnError) {
+    const std::string file = path("cut.tif");
+    const Image original = patternImage(23, 17);
+    TIFF* tiff = TIFFOpen(file.c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, original.width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, original.height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4);
+    for (int row = 0; row < original.height; ++row)
+        ASSERT_EQ(TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(&original.pixels[static_cast<std::size_t>(row) * original.width]),
+                                    static_cast<std::uint32_t>(row), 0), 1);
+    TIFFClose(tiff);
+    std::ifstream in(file, std::ios::binary);
+    const Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(decodeImage(bytes)->pixels, original.pixels);
+    for (std::size_t length = 0; length < bytes.size(); ++length)
+        ASSERT_FALSE(decodeImage(std::span(bytes.data(), length)).ok()) << "accepted " << length << " of " << bytes.size();
 }
 
 TEST_F(TempDir, WritersCreateFilesThatLoad) {
