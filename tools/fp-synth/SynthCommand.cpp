@@ -18,6 +18,17 @@ bool parseInt(const std::string& text, long long lo, long long hi, long long& ou
     return true;
 }
 
+bool parseDifficulty(const std::string& text, double& out)
+{
+    double v = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || ptr != end || !(v >= 0.0 && v <= 2.0))
+        return false;
+    out = v;
+    return true;
+}
+
 bool parseSize(const std::string& text, int& w, int& h)
 {
     const auto x = text.find_first_of("xX");
@@ -36,11 +47,13 @@ bool parseSize(const std::string& text, int& w, int& h)
 std::string synthUsage()
 {
     return "usage: fp-synth --fingers N --impressions M --out DIR [--first-id K] [--size WxH]\n"
-           "                [--format png|bmp|pgm] [--threads T]\n"
+           "                [--format png|bmp|pgm] [--difficulty D] [--threads T]\n"
            "Writes DIR/<finger>_<impression>.<format>: synthetic fingerprints at 500 dpi, fingers\n"
            "numbered K, K+1, ... (default 101), impressions 1..M. A finger number is its identity:\n"
            "the same number gives the same finger and the same impressions on every run.\n"
-           "Defaults: 10 fingers, 8 impressions, 300x400 pixels, png, every core.\n";
+           "--difficulty scales how much impressions of one finger differ (placement, skin\n"
+           "distortion, dryness, noise): 0 = all alike, 1 = typical sensor use, 2 = hard.\n"
+           "Defaults: 10 fingers, 8 impressions, 300x400 pixels, png, difficulty 1, every core.\n";
 }
 
 const char* formatExtension(OutputFormat format)
@@ -109,6 +122,11 @@ ParseResult parseSynthCommand(const std::vector<std::string>& args)
                 return r;
             }
             c.threads = static_cast<int>(n);
+        } else if (a == "--difficulty") {
+            if (!parseDifficulty(v, c.difficulty)) {
+                r.error = "--difficulty wants a number from 0 to 2, not '" + v + "'";
+                return r;
+            }
         } else if (a == "--out") {
             c.outDir = v;
         } else {

@@ -16,6 +16,7 @@ struct SynthCommand {
     int width = 300;
     int height = 400;
     OutputFormat format = OutputFormat::Png;
+    double difficulty = 1.0; // scales placement, distortion and noise; 1 = typical sensor use
     int threads = 0; // 0 = every core
     bool help = false;
 };

@@ -62,6 +62,11 @@ int main(int argc, char** argv)
     fp::synth::ImpressionOptions options;
     options.width = cmd.width;
     options.height = cmd.height;
+    options.rotation = cmd.difficulty;
+    options.translation = cmd.difficulty;
+    options.distortion = cmd.difficulty;
+    options.noise = cmd.difficulty;
+    options.partialChance *= cmd.difficulty;
     const int threads = std::clamp(cmd.threads > 0 ? cmd.threads : static_cast<int>(std::thread::hardware_concurrency()),
                                    1, cmd.fingers);
     std::atomic<int> nextFinger{0};

@@ -2,6 +2,7 @@
 
 #include "synth/Random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -36,7 +37,7 @@ void placeSingularities(FingerSpec& spec, Random& random)
         break;
     case FingerClass::TentedArch: {
         spec.cores.push_back({cx, cy});
-        spec.deltas.push_back({cx + random.clippedNormal(0, 6, 12), cy + random.uniform(40, 70)});
+        spec.deltas.push_back({cx + random.clippedNormal(0, 6, 12), cy + random.uniform(70, 110)});
         break;
     }
     case FingerClass::LeftLoop:
@@ -60,6 +61,20 @@ void placeSingularities(FingerSpec& spec, Random& random)
     }
 }
 
+void drawCreases(FingerSpec& spec, Random& random)
+{
+    // Most fingers show a few flexion creases, running across the finger more than along it.
+    const int count = std::max(0, random.uniformInt(-2, 4));
+    for (int i = 0; i < count; ++i) {
+        const double cx = spec.shape.centreX + random.uniform(-0.7, 0.7) * spec.shape.halfWidth;
+        const double cy = spec.shape.centreY + random.uniform(-0.5, 0.9) * spec.shape.bottom;
+        const double angle = random.clippedNormal(0, 0.5, 1.2);
+        const double half = random.uniform(20, 100);
+        spec.creases.push_back({cx - half * std::cos(angle), cy + half * std::sin(angle), cx + half * std::cos(angle),
+                                cy - half * std::sin(angle), random.uniform(1.5, 4.5)});
+    }
+}
+
 FingerSpec draw(std::uint32_t identity, Random& random, FingerClass fingerClass)
 {
     FingerSpec spec;
@@ -76,6 +91,7 @@ FingerSpec draw(std::uint32_t identity, Random& random, FingerClass fingerClass)
     spec.periodVariation = random.uniform(0.04, 0.10);
     spec.seedCount = random.uniformInt(60, 140);
     spec.seed = random.next();
+    drawCreases(spec, random);
     return spec;
 }
 

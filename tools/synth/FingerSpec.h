@@ -26,6 +26,12 @@ struct FingerShape {
     double bottom = 260; // from the centre down to where the print fades
 };
 
+// A crease or scar: a thin line where the skin carries no ridges, in master-print pixels.
+struct Crease {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double width = 2;
+};
+
 struct FingerSpec {
     std::uint32_t identity = 0;
     FingerClass fingerClass = FingerClass::Whorl;
@@ -38,6 +44,7 @@ struct FingerSpec {
     double archHeight = 0;     // arches only: how strongly the ridges bow
     double meanPeriod = 9.0;   // ridge period in pixels at 500 dpi
     double periodVariation = 0.08; // relative swing of the period across the finger
+    std::vector<Crease> creases;
     int seedCount = 0;         // ridge growth seeds; more seeds give more minutiae
     std::uint64_t seed = 0;    // for everything random inside the master print
 };

@@ -17,12 +17,12 @@ ImpressionPose drawPose(const FingerSpec& spec, int impression, const Impression
 {
     Random random(streamSeed(spec.identity, kImpressionStream, static_cast<std::uint32_t>(impression)));
     ImpressionPose pose;
-    pose.rotation = options.rotation * random.clippedNormal(0, 7 * kDegree, 20 * kDegree);
-    pose.shiftX = options.translation * random.clippedNormal(0, 16, 40);
-    pose.shiftY = options.translation * random.clippedNormal(0, 18, 45);
+    pose.rotation = options.rotation * random.clippedNormal(0, 9 * kDegree, 25 * kDegree);
+    pose.shiftX = options.translation * random.clippedNormal(0, 22, 55);
+    pose.shiftY = options.translation * random.clippedNormal(0, 24, 60);
     if (random.chance(options.partialChance)) {
         const double direction = random.uniform(0, 2 * std::numbers::pi);
-        const double distance = random.uniform(70, 120);
+        const double distance = random.uniform(80, 130);
         pose.shiftX = distance * std::cos(direction);
         pose.shiftY = distance * std::sin(direction);
     }
@@ -30,19 +30,23 @@ ImpressionPose drawPose(const FingerSpec& spec, int impression, const Impression
     ContactDistortion& d = pose.distortion;
     d.centreX = spec.shape.centreX + random.clippedNormal(0, 20, 50);
     d.centreY = spec.shape.centreY + random.clippedNormal(0, 25, 60);
-    d.radiusX = random.uniform(50, 90);
-    d.radiusY = random.uniform(60, 110);
-    d.twist = options.distortion * random.clippedNormal(0, 3 * kDegree, 8 * kDegree);
-    d.shiftX = options.distortion * random.clippedNormal(0, 6, 16);
-    d.shiftY = options.distortion * random.clippedNormal(0, 6, 16);
-    d.brake = random.uniform(40, 90);
+    d.radiusX = random.uniform(45, 85);
+    d.radiusY = random.uniform(55, 105);
+    d.twist = options.distortion * random.clippedNormal(0, 4 * kDegree, 10 * kDegree);
+    d.shiftX = options.distortion * random.clippedNormal(0, 10, 24);
+    d.shiftY = options.distortion * random.clippedNormal(0, 10, 24);
+    d.brake = random.uniform(35, 85);
 
     pose.pressure = random.clippedNormal(-0.02, 0.18, 0.35);
-    pose.contactExtent = std::clamp(0.9 + 0.12 * pose.pressure + random.clippedNormal(0, 0.04, 0.1), 0.72, 1.02);
-    pose.dryness = std::clamp(random.uniform(-0.2, 0.7) - pose.pressure, 0.0, 1.0);
-    pose.noiseSigma = options.noise * random.uniform(2.0, 6.0);
-    pose.background = random.uniform(205, 245);
-    pose.ridgeGray = random.uniform(15, 70);
+    pose.contactExtent = std::clamp(0.88 + 0.15 * pose.pressure + random.clippedNormal(0, 0.05, 0.12), 0.68, 1.02);
+    const double noise = std::clamp(options.noise, 0.0, 2.0);
+    pose.dryness = std::clamp(noise * (random.uniform(-0.1, 0.8) - pose.pressure), 0.0, 1.0);
+    pose.noiseSigma = noise * random.uniform(2.0, 8.0);
+    pose.background = random.uniform(195, 242);
+    pose.ridgeGray = random.uniform(15, 60 + 30 * noise);
+    pose.smudge = noise * std::max(0.0, random.uniform(-0.4, 0.8));
+    pose.vignette = noise * random.uniform(0.0, 0.25);
+    pose.specks = noise * std::max(0.0, random.uniform(-0.5, 1.0));
     return pose;
 }
 

@@ -13,7 +13,7 @@ struct ImpressionOptions {
     double translation = 1.0;
     double distortion = 1.0;
     double noise = 1.0;
-    double partialChance = 0.12; // share of impressions with the finger placed partly off the window
+    double partialChance = 0.15; // share of impressions with the finger placed partly off the window
 };
 
 // Skin distortion after Cappelli, Maio and Maltoni: an inner region in close contact with the
@@ -41,6 +41,9 @@ struct ImpressionPose {
     double noiseSigma = 3;    // gray levels
     double background = 230;  // gray level of the empty window
     double ridgeGray = 40;    // gray level of a fully pressed ridge
+    double smudge = 0;        // 0..1, patches where the skin barely touched (grease, a crease, a scar)
+    double vignette = 0;      // darkening towards the corners of the window (uneven lighting)
+    double specks = 0;        // 0..1, dirt and residue on the glass
 };
 
 ImpressionPose drawPose(const FingerSpec& spec, int impression, const ImpressionOptions& options);

@@ -48,6 +48,19 @@ void blur3(std::vector<double>& g, int w, int h)
         }
 }
 
+// 1 on a crease, falling to 0 a pixel beyond its edge.
+double creaseAt(const std::vector<Crease>& creases, double x, double y)
+{
+    double strongest = 0;
+    for (const Crease& c : creases) {
+        const double dx = c.x1 - c.x0, dy = c.y1 - c.y0;
+        const double t = std::clamp(((x - c.x0) * dx + (y - c.y0) * dy) / (dx * dx + dy * dy + 1e-9), 0.0, 1.0);
+        const double d = std::hypot(x - c.x0 - t * dx, y - c.y0 - t * dy);
+        strongest = std::max(strongest, std::clamp(c.width / 2 + 1 - d, 0.0, 1.0));
+    }
+    return strongest;
+}
+
 } // namespace
 
 fp::Image renderMaster(const MasterPrint& master)
@@ -78,6 +91,9 @@ fp::Image renderImpression(const FingerSpec& spec, const MasterPrint& master, in
     const NoiseField pressure(w, h, 35.0, streamSeed(seed, 2));
     const NoiseField pores(w, h, 2.6, streamSeed(seed, 3));
     const NoiseField shading(w, h, 90.0, streamSeed(seed, 4));
+    const NoiseField smudges(w, h, 28.0, streamSeed(seed, 6));
+    const NoiseField dirt(w, h, 5.0, streamSeed(seed, 7));
+    const NoiseField edges(w, h, 7.0, streamSeed(seed, 8));
 
     const double c = std::cos(pose.rotation), s = std::sin(pose.rotation);
     std::vector<double> gray(static_cast<std::size_t>(w) * h);
@@ -92,17 +108,24 @@ fp::Image renderImpression(const FingerSpec& spec, const MasterPrint& master, in
             undistort(pose.distortion, skinX, skinY, mx, my);
 
             const double reach = shapeRadius(spec.shape, mx, my) / pose.contactExtent + 0.04 * outline.at(x, y);
-            const double contact = std::clamp((1.0 - reach) * 14.0, 0.0, 1.0);
-            const double background = pose.background + 6.0 * shading.at(x, y);
+            double contact = std::clamp((1.0 - reach) * 14.0, 0.0, 1.0);
+            if (pose.smudge > 0)
+                contact *= 1.0 - pose.smudge * smoothstep(0.35, 0.75, smudges.at(x, y));
+            // Uneven lighting: darker towards the corners.
+            const double ox = (x - w / 2.0) / (w / 2.0), oy = (y - h / 2.0) / (h / 2.0);
+            double background = (pose.background + 6.0 * shading.at(x, y)) * (1.0 - pose.vignette * 0.5 * (ox * ox + oy * oy));
+            if (pose.specks > 0)
+                background -= 60.0 * pose.specks * smoothstep(0.85, 1.0, dirt.at(x, y));
             double value = background;
             if (contact > 0) {
                 // Pressure fades towards the edge of the contact area: ridges there print thin and broken.
                 const double edge = std::pow(std::clamp((reach - 0.7) / 0.3, 0.0, 1.0), 2.0);
-                const double bias = pose.pressure + 0.15 * pressure.at(x, y) - 0.55 * edge;
+                const double bias = pose.pressure + 0.15 * pressure.at(x, y) + 0.12 * edges.at(x, y) - 0.55 * edge;
                 const double ridge = sampleBilinear(master.ridge, master.width, master.height, mx, my);
                 double ink = smoothstep(-0.32, 0.32, ridge + bias);
-                const double dryCut = 0.75 - 0.6 * pose.dryness - 0.35 * edge;
+                const double dryCut = 0.75 - 0.8 * pose.dryness - 0.35 * edge;
                 ink *= 1.0 - smoothstep(dryCut, dryCut + 0.25, pores.at(x, y));
+                ink *= 1.0 - creaseAt(spec.creases, mx, my);
                 const double valley = background - 10.0 * contact;
                 value = valley - ink * contact * (valley - pose.ridgeGray);
             }

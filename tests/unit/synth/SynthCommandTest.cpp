@@ -8,7 +8,8 @@ using fpsynth::parseSynthCommand;
 TEST(SynthCommand, ReadsEveryOption)
 {
     const auto r = parseSynthCommand({"--fingers", "20", "--impressions", "4", "--out", "/tmp/x", "--first-id", "500",
-                                      "--size", "288x384", "--format", "bmp", "--threads", "2"});
+                                      "--size", "288x384", "--format", "bmp", "--threads", "2",
+                                      "--difficulty", "1.5"});
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.command.fingers, 20);
     EXPECT_EQ(r.command.impressions, 4);
@@ -18,6 +19,7 @@ TEST(SynthCommand, ReadsEveryOption)
     EXPECT_EQ(r.command.height, 384);
     EXPECT_EQ(r.command.format, fpsynth::OutputFormat::Bmp);
     EXPECT_EQ(r.command.threads, 2);
+    EXPECT_DOUBLE_EQ(r.command.difficulty, 1.5);
 }
 
 TEST(SynthCommand, DefaultsFollowTheFvcLayout)
@@ -44,5 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--out", "d", "--size", "300"},         // no height
                       std::vector<std::string>{"--out", "d", "--size", "10x10"},       // too small
                       std::vector<std::string>{"--out", "d", "--format", "gif"},
+                      std::vector<std::string>{"--out", "d", "--difficulty", "3"},     // too hard
+                      std::vector<std::string>{"--out", "d", "--difficulty", "nan"},
                       std::vector<std::string>{"--out", "d", "--colour", "red"},       // unknown option
                       std::vector<std::string>{"--out"}));                             // value missing
