@@ -56,7 +56,8 @@ Result<Features> extractFeatures(const Image& image, const ExtractorOptions& opt
     const Plane<float> enhanced = enhanceRidges(norm.plane, field, period, mask);
     const Skeleton skeleton = thinRidges(enhanced, mask);
     const std::vector<Candidate> candidates = detectMinutiae(skeleton, field, mask);
-    const std::vector<Candidate> kept = removeFalseMinutiae(candidates, FilterContext{mask, period, field});
+    const FilterContext context{mask, period, field, grey.width, grey.height};
+    const std::vector<Candidate> kept = removeFalseMinutiae(candidates, context);
 
     features.minutiae.reserve(kept.size());
     constexpr float twoPi = 2 * std::numbers::pi_v<float>;
@@ -71,7 +72,7 @@ Result<Features> extractFeatures(const Image& image, const ExtractorOptions& opt
             a += twoPi;
         m.angle = a >= twoPi ? 0.0f : a;
         m.type = c.type;
-        m.quality = minutiaQuality(c, field, mask);
+        m.quality = minutiaQuality(c, context);
         features.minutiae.push_back(m);
     }
     std::stable_sort(features.minutiae.begin(), features.minutiae.end(),

@@ -25,11 +25,12 @@ int findAt(const std::vector<Candidate>& all, int x, int y, int tolerance)
 
 } // namespace
 
-float distanceToBackground(const Plane<std::uint8_t>& mask, float x, float y, float cap)
+float distanceToBackground(const Plane<std::uint8_t>& mask, int width, int height, float x, float y, float cap)
 {
     const int reach = static_cast<int>(cap / kBlockSize) + 1;
     const int bx = static_cast<int>(x) / kBlockSize, by = static_cast<int>(y) / kBlockSize;
-    float best = cap;
+    // The image's own edge is the nearest background when the print runs off the sensor.
+    float best = std::min({cap, x, y, static_cast<float>(width - 1) - x, static_cast<float>(height - 1) - y});
     for (int j = by - reach; j <= by + reach; ++j) {
         for (int i = bx - reach; i <= bx + reach; ++i) {
             // Outside the image counts as background: nothing was captured there.
@@ -52,7 +53,7 @@ std::vector<Candidate> removeFalseMinutiae(const std::vector<Candidate>& all, co
 
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Candidate& c = all[i];
-        if (distanceToBackground(ctx.blockMask, static_cast<float>(c.x), static_cast<float>(c.y), kBorderDistance) <
+        if (distanceToBackground(ctx.blockMask, ctx.width, ctx.height, static_cast<float>(c.x), static_cast<float>(c.y), kBorderDistance) <
                 kBorderDistance ||
             ctx.field.coherence.at(c.x / kBlockSize, c.y / kBlockSize) < kMinCoherence) {
             drop[i] = 1;

@@ -16,11 +16,11 @@ constexpr int kFullAreaBlocks = 380;
 constexpr float kGoodCoherence = 0.5f;
 } // namespace
 
-std::uint8_t minutiaQuality(const Candidate& c, const OrientationField& field, const Plane<std::uint8_t>& blockMask)
+std::uint8_t minutiaQuality(const Candidate& c, const FilterContext& ctx)
 {
-    const float coherence = field.coherence.at(c.x / kBlockSize, c.y / kBlockSize);
+    const float coherence = ctx.field.coherence.at(c.x / kBlockSize, c.y / kBlockSize);
     const float clean = std::clamp((coherence - 0.2f) / 0.5f, 0.0f, 1.0f);
-    const float edge = distanceToBackground(blockMask, static_cast<float>(c.x), static_cast<float>(c.y), 40.0f);
+    const float edge = distanceToBackground(ctx.blockMask, ctx.width, ctx.height, static_cast<float>(c.x), static_cast<float>(c.y), 40.0f);
     const float inside = std::clamp(edge / 40.0f, 0.0f, 1.0f);
     const float q = 100.0f * clean * (0.5f + 0.5f * inside);
     return static_cast<std::uint8_t>(std::clamp(std::lround(q), 1L, 100L));
