@@ -1,6 +1,5 @@
 #include "fp-eval/Report.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace fp::eval {
@@ -79,8 +78,8 @@ void printSummary(std::ostream& out, std::span<const SetEvaluation> sets) {
     out << "impostor scores >= t (" << impostors.size() << " all-pairs impostor comparisons):\n";
     for (std::size_t i = 0; i < thresholds.size(); ++i) {
         char line[96];
-        std::snprintf(line, sizeof line, "  t=%3d  %9.5f%%  (aim %g%%)\n", thresholds[i], tail[i] * 100,
-                      std::pow(10.0, -thresholds[i] / 10.0) * 100);
+        std::snprintf(line, sizeof line, "  t=%3d  %9.5f%%  (aim 1e-%d)\n", thresholds[i], tail[i] * 100,
+                      thresholds[i] / 10);
         out << line;
     }
     out << "average FVC impostors: " << formatRates(averageRates(sets, false)) << '\n';
