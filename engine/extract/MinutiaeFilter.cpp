@@ -93,7 +93,7 @@ std::vector<Candidate> removeFalseMinutiae(const std::vector<Candidate>& all, co
             const float dist = std::hypot(dx, dy);
             if (dist > 2.0f * period)
                 continue;
-            if (dist < 0.6f * period) { // two minutiae on one ridge point are never both real
+            if (dist < 0.4f * period) { // two minutiae on one ridge point are never both real
                 drop[i] = drop[j] = 1;
                 continue;
             }
