@@ -45,12 +45,14 @@ void placeSingularities(FingerSpec& spec, Random& random)
         // A left loop opens to the left: its delta sits on the right, and the other way round.
         const double side = spec.fingerClass == FingerClass::LeftLoop ? 1.0 : -1.0;
         spec.cores.push_back({cx - side * random.uniform(0, 25), cy});
+        spec.coreRoundness = random.uniform(0.5, 0.85);
         spec.deltas.push_back({cx + side * random.uniform(60, 120), cy + random.uniform(90, 150)});
         break;
     }
     case FingerClass::Whorl: {
         const double gap = random.uniform(20, 55);
         const double lean = random.clippedNormal(0, 10, 20);
+        spec.coreRoundness = random.uniform(0.0, 0.4);
         spec.cores.push_back({cx - lean, cy - gap / 2});
         spec.cores.push_back({cx + lean, cy + gap / 2});
         const double dy = cy + random.uniform(100, 150);

@@ -42,6 +42,7 @@ struct FingerSpec {
     std::vector<Singularity> deltas;
     double baseAngle = 0;      // ridge direction far from the singularities (radians, counter-clockwise)
     double archHeight = 0;     // arches only: how strongly the ridges bow
+    double coreRoundness = 0;  // 0..1: how round the innermost loops are (0 = the plain zero-pole cusp)
     double meanPeriod = 9.0;   // ridge period in pixels at 500 dpi
     double periodVariation = 0.08; // relative swing of the period across the finger
     std::vector<Crease> creases;

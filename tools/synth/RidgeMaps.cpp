@@ -24,6 +24,17 @@ double archAngle(const FingerSpec& spec, double x, double y)
     return spec.baseAngle + std::atan(slope);
 }
 
+// The turn a core contributes, seen from a point at angle phi around it. The plain model turns
+// the ridges evenly all round, which draws a pointed loop; real loops turn slowly between their
+// legs and quickly over their head, so the angle is bent (monotonic, still one half-turn in all).
+double coreTurn(double phi, double roundness)
+{
+    double psi = std::fmod(phi + kPi / 2, 2 * kPi); // 0 = straight down
+    if (psi < 0)
+        psi += 2 * kPi;
+    return 0.5 * (psi - roundness * std::sin(psi) - kPi / 2);
+}
+
 } // namespace
 
 double ridgeAngle(const FingerSpec& spec, double x, double y)
@@ -35,7 +46,7 @@ double ridgeAngle(const FingerSpec& spec, double x, double y)
         // Image y grows downwards; angles are measured with y up.
         a = spec.baseAngle;
         for (const auto& c : spec.cores)
-            a += 0.5 * std::atan2(c.y - y, x - c.x);
+            a += coreTurn(std::atan2(c.y - y, x - c.x), spec.coreRoundness);
         for (const auto& d : spec.deltas)
             a -= 0.5 * std::atan2(d.y - y, x - d.x);
     }
