@@ -37,9 +37,42 @@ std::array<double, kAngularCells> directionalWeights(double relativeAngle) {
     return w;
 }
 
+// Both contributions come from tables: building cylinders for a 1:N shortlist must be quick.
+constexpr int kDirectionSteps = 1024;
+const std::vector<std::array<float, kAngularCells>>& directionTable() {
+    static const auto table = [] {
+        std::vector<std::array<float, kAngularCells>> t(kDirectionSteps);
+        for (int i = 0; i < kDirectionSteps; ++i) {
+            const auto w = directionalWeights(i * kTwoPi / kDirectionSteps);
+            for (std::size_t k = 0; k < w.size(); ++k) t[static_cast<std::size_t>(i)][k] = static_cast<float>(w[k]);
+        }
+        return t;
+    }();
+    return table;
+}
+
+const std::array<float, kAngularCells>& directionWeightsFor(double relativeAngle) {
+    double turns = relativeAngle / kTwoPi;
+    turns -= std::floor(turns);
+    return directionTable()[static_cast<std::size_t>(std::lround(turns * kDirectionSteps)) % kDirectionSteps];
+}
+
+constexpr double kReach2 = kReach * kReach;
+constexpr double kSpatialStepsPerPixel2 = 4.0;
+const std::vector<float>& spatialTable() {
+    static const auto table = [] {
+        std::vector<float> t(static_cast<std::size_t>(kReach2 * kSpatialStepsPerPixel2) + 2);
+        const double norm = 1.0 / (kSigmaS * std::sqrt(kTwoPi));
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = static_cast<float>(norm * std::exp(-(static_cast<double>(i) / kSpatialStepsPerPixel2) / (2 * kSigmaS * kSigmaS)));
+        return t;
+    }();
+    return table;
+}
+
 struct Neighbour {
     double x, y;
-    std::array<double, kAngularCells> weight;
+    const std::array<float, kAngularCells>* weight;
 };
 
 } // namespace
@@ -89,7 +122,7 @@ MatchTemplate prepareTemplate(const Features& features) {
     std::array<std::uint64_t, kSpatialWords> mask{};
     std::vector<std::array<float, kAngularCells>> sums(kSpatialCells * kSpatialCells);
     constexpr double kCentre = (kSpatialCells - 1) / 2.0;
-    const double gaussNorm = 1.0 / (kSigmaS * std::sqrt(kTwoPi));
+    const std::vector<float>& spatial = spatialTable();
     for (std::size_t c = 0; c < all.size(); ++c) {
         const PreparedMinutia& m = all[c];
         const double ca = std::cos(m.angle), sa = std::sin(m.angle);
@@ -99,7 +132,7 @@ MatchTemplate prepareTemplate(const Features& features) {
             const double dx = all[o].x - m.x, dy = all[o].y - m.y;
             if (dx * dx + dy * dy > (kRadius + kReach) * (kRadius + kReach)) continue;
             // Position in the cylinder's own frame (rotated so that the minutia points along u).
-            near.push_back({ca * dx + sa * dy, -sa * dx + ca * dy, directionalWeights(angleDiff(m.angle, all[o].angle))});
+            near.push_back({ca * dx + sa * dy, -sa * dx + ca * dy, &directionWeightsFor(angleDiff(m.angle, all[o].angle))});
         }
         if (static_cast<int>(near.size()) < kMinNeighbours) continue;
 
@@ -127,10 +160,11 @@ MatchTemplate prepareTemplate(const Features& features) {
                 for (int i = i0; i <= i1; ++i) {
                     const double du = n.x - (i - kCentre) * kCellSize, dv = n.y - (j - kCentre) * kCellSize;
                     const double d2 = du * du + dv * dv;
-                    if (d2 > kReach * kReach) continue;
-                    const auto s = static_cast<float>(gaussNorm * std::exp(-d2 / (2 * kSigmaS * kSigmaS)));
+                    if (d2 > kReach2) continue;
+                    const float s = spatial[static_cast<std::size_t>(d2 * kSpatialStepsPerPixel2 + 0.5)];
                     auto& cellSum = sums[static_cast<std::size_t>(j * kSpatialCells + i)];
-                    for (std::size_t k = 0; k < cellSum.size(); ++k) cellSum[k] += s * static_cast<float>(n.weight[k]);
+                    const auto& w = *n.weight;
+                    for (std::size_t k = 0; k < cellSum.size(); ++k) cellSum[k] += s * w[k];
                 }
         }
         bits.fill(0);

@@ -1,0 +1,88 @@
+// Speed of the matcher: preparing a template, one 1:1 comparison, and 1:N searches over galleries
+// of 1,000 to 1,000,000 templates (the largest only with TAVO_BENCH_1M=1: it takes minutes to build).
+// Galleries are mirrored, jittered copies of the FVC ISO templates, so their minutiae counts and
+// layouts are those of real prints; the probes are real impressions.
+#include "IsoSets.h"
+
+#include "match/Gallery.h"
+#include "match/Matcher.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace fp;
+
+const std::vector<benchdata::Impression>& impressions() {
+    static const auto all = benchdata::loadIsoSets(TAVO_FINGERPRINTS_DIR);
+    return all;
+}
+
+const std::vector<MatchTemplate>& prepared() {
+    static const auto all = [] {
+        std::vector<MatchTemplate> out;
+        for (const auto& imp : impressions()) out.push_back(prepareTemplate(imp.features));
+        return out;
+    }();
+    return all;
+}
+
+void BM_PrepareTemplate(benchmark::State& state) {
+    const auto& all = impressions();
+    if (all.empty()) return state.SkipWithError("no FVC ISO templates under " TAVO_FINGERPRINTS_DIR);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(prepareTemplate(all[i].features));
+        i = (i + 1) % all.size();
+    }
+}
+BENCHMARK(BM_PrepareTemplate);
+
+// Pairs cycle through all impressions against all others: nearly all impostors, as in 1:N use.
+void BM_Match1to1(benchmark::State& state) {
+    const auto& all = prepared();
+    if (all.empty()) return state.SkipWithError("no FVC ISO templates under " TAVO_FINGERPRINTS_DIR);
+    std::size_t i = 0, j = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(matchScore(all[i], all[j]));
+        j = (j + 7) % all.size();
+        if (j == 0) i = (i + 1) % all.size();
+    }
+}
+BENCHMARK(BM_Match1to1);
+
+Gallery& galleryOf(std::size_t size) {
+    static std::map<std::size_t, std::unique_ptr<Gallery>> galleries;
+    auto& g = galleries[size];
+    if (!g) {
+        g = std::make_unique<Gallery>();
+        std::mt19937 rng(static_cast<unsigned>(size));
+        const auto& all = impressions();
+        for (std::size_t i = 0; i < size; ++i)
+            (void)g->add(static_cast<int>(i / 2 + 1), benchdata::jittered(all[i % all.size()].features, rng));
+    }
+    return *g;
+}
+
+void BM_Search(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const auto& all = impressions();
+    if (all.empty()) return state.SkipWithError("no FVC ISO templates under " TAVO_FINGERPRINTS_DIR);
+    if (size > 100000 && !std::getenv("TAVO_BENCH_1M")) return state.SkipWithError("set TAVO_BENCH_1M=1 to run");
+    Gallery& g = galleryOf(size);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(g.search(all[i].features, 30));
+        i = (i + 1) % all.size();
+    }
+    state.counters["templates/s"] =
+        benchmark::Counter(static_cast<double>(size) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["bytes/template"] = static_cast<double>(g.memoryBytes()) / static_cast<double>(g.templateCount());
+}
+BENCHMARK(BM_Search)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

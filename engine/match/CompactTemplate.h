@@ -1,0 +1,41 @@
+#pragma once
+// How the 1:N gallery holds a template: minutiae in 6 bytes each (500 dpi, image axes) and the keys
+// of its minutia pairs for the first-stage index. A full comparison prepares it on demand.
+#include "core/Features.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace fp {
+
+struct CompactMinutia {
+    std::int16_t x = 0;     // 500 dpi pixels
+    std::int16_t y = 0;
+    std::uint16_t angle = 0; // 1/65536 turn
+};
+
+std::vector<CompactMinutia> compactMinutiae(const Features& features);
+Features expandMinutiae(std::span<const CompactMinutia> minutiae);
+
+// Keys of rotation- and translation-invariant minutia pairs (each minutia with its nearest
+// neighbours): quantised distance and the two directions relative to the joining line.
+inline constexpr int kDistanceBins = 20;
+inline constexpr int kAngleBins = 18;
+inline constexpr int kPairKeyCount = kDistanceBins * kAngleBins * kAngleBins;
+
+// A pair's key with the direction of its joining line (1/256 turn): two pairs that match suggest
+// the rotation between the prints, and true mates agree on it.
+struct PairKey {
+    std::uint16_t key;
+    std::uint8_t line;
+};
+
+// One key per pair, for storing.
+std::vector<PairKey> storedPairKeys(std::span<const CompactMinutia> minutiae);
+// Several keys per pair (both orientations, and the neighbouring bins a small change could move a
+// value into), for looking up.
+std::vector<PairKey> probePairKeys(std::span<const CompactMinutia> minutiae);
+inline constexpr int kProbeKeysPerPair = 16;
+
+} // namespace fp

@@ -1,0 +1,54 @@
+#pragma once
+// 1:N search over an in-memory gallery of many templates per user.
+//
+// A first stage ranks every template by how many of the probe's minutia-pair keys it holds (an
+// inverted index, so only templates sharing keys are touched); the best few are then compared in
+// full and decide. Searches run on all cores and may run concurrently with each other and with
+// add/remove.
+#include "core/Features.h"
+#include "core/Result.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace fp {
+
+class GalleryShard;
+class ThreadPool;
+
+class Gallery {
+public:
+    struct Options {
+        unsigned threads = 0;        // 0 = one per core
+        std::size_t shortlist = 32;  // templates compared in full per search
+    };
+    struct Match {
+        int userId = 0; // 0 = nobody reached the threshold
+        int score = 0;  // best score found (also when below the threshold)
+    };
+
+    Gallery();
+    explicit Gallery(Options options);
+    ~Gallery();
+    Gallery(const Gallery&) = delete;
+    Gallery& operator=(const Gallery&) = delete;
+
+    // userId must be positive; a user may have any number of templates.
+    Status add(int userId, const Features& features);
+    // Number of templates removed.
+    std::size_t remove(int userId);
+    std::size_t templateCount() const;
+    std::size_t memoryBytes() const;
+
+    Match search(const Features& probe, int threshold) const;
+
+private:
+    Options m_options;
+    std::vector<std::unique_ptr<GalleryShard>> m_shards;
+    std::unique_ptr<ThreadPool> m_pool;
+    std::atomic<std::size_t> m_nextShard{0};
+};
+
+} // namespace fp

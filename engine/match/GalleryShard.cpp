@@ -1,0 +1,125 @@
+#include "match/GalleryShard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace fp {
+
+namespace {
+constexpr std::size_t kRotationBins = 16;
+}
+
+GalleryShard::GalleryShard() : m_postings(kPairKeyCount) {}
+
+void GalleryShard::indexSlot(std::uint32_t slot) {
+    Slot& s = m_slots[slot];
+    const auto keys = storedPairKeys(std::span(m_minutiae).subspan(s.firstMinutia, s.minutiaCount));
+    s.pairCount = static_cast<std::uint16_t>(std::min<std::size_t>(keys.size(), 0xFFFF));
+    for (const PairKey& k : keys) m_postings[k.key].push_back(slot << 8 | k.line);
+}
+
+void GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae) {
+    const auto count = std::min<std::size_t>(minutiae.size(), 0xFFFF);
+    std::unique_lock lock(m_mutex);
+    m_slots.push_back({userId, static_cast<std::uint32_t>(m_minutiae.size()), static_cast<std::uint16_t>(count), 0});
+    m_minutiae.insert(m_minutiae.end(), minutiae.begin(), minutiae.begin() + static_cast<std::ptrdiff_t>(count));
+    indexSlot(static_cast<std::uint32_t>(m_slots.size() - 1));
+    ++m_live;
+}
+
+std::size_t GalleryShard::remove(int userId) {
+    std::unique_lock lock(m_mutex);
+    std::size_t removed = 0;
+    for (Slot& s : m_slots)
+        if (s.userId == userId) {
+            s.userId = 0;
+            m_deadMinutiae += s.minutiaCount;
+            ++removed;
+        }
+    m_live -= removed;
+    // Removed templates linger in the index until they make up a third of it.
+    if (removed > 0 && m_deadMinutiae * 3 > m_minutiae.size()) compact();
+    return removed;
+}
+
+void GalleryShard::compact() {
+    std::vector<Slot> slots;
+    std::vector<CompactMinutia> minutiae;
+    slots.reserve(m_live);
+    minutiae.reserve(m_minutiae.size() - m_deadMinutiae);
+    for (const Slot& s : m_slots) {
+        if (s.userId == 0) continue;
+        slots.push_back({s.userId, static_cast<std::uint32_t>(minutiae.size()), s.minutiaCount, 0});
+        minutiae.insert(minutiae.end(), m_minutiae.begin() + s.firstMinutia,
+                        m_minutiae.begin() + s.firstMinutia + s.minutiaCount);
+    }
+    m_slots = std::move(slots);
+    m_minutiae = std::move(minutiae);
+    m_deadMinutiae = 0;
+    for (auto& p : m_postings) {
+        p.clear();
+        p.shrink_to_fit();
+    }
+    for (std::uint32_t i = 0; i < m_slots.size(); ++i) indexSlot(i);
+}
+
+std::size_t GalleryShard::templateCount() const {
+    std::shared_lock lock(m_mutex);
+    return m_live;
+}
+
+std::size_t GalleryShard::memoryBytes() const {
+    std::shared_lock lock(m_mutex);
+    std::size_t bytes = sizeof(*this) + m_slots.capacity() * sizeof(Slot) +
+                        m_minutiae.capacity() * sizeof(CompactMinutia) + m_postings.capacity() * sizeof(m_postings[0]);
+    for (const auto& p : m_postings) bytes += p.capacity() * sizeof(std::uint32_t);
+    return bytes;
+}
+
+void GalleryShard::rank(std::span<const PairKey> probeKeys, std::size_t probePairs, std::size_t limit,
+                        std::vector<GalleryCandidate>& out) const {
+    std::shared_lock lock(m_mutex);
+    // Each key shared with a template votes for the rotation it implies; a true mate's votes pile
+    // up on one rotation while chance agreements scatter.
+    thread_local std::vector<std::uint8_t> rotationVotes;
+    thread_local std::vector<std::uint16_t> votes;
+    rotationVotes.assign(m_slots.size() * kRotationBins, 0);
+    for (const PairKey& k : probeKeys)
+        for (const std::uint32_t entry : m_postings[k.key]) {
+            const std::uint32_t slot = entry >> 8;
+            const auto rotation = static_cast<std::uint8_t>(k.line - (entry & 0xFF));
+            const std::size_t bin = rotation / (256 / kRotationBins);
+            const std::size_t other = (rotation % (256 / kRotationBins) < 128 / kRotationBins ? bin + kRotationBins - 1 : bin + 1) % kRotationBins;
+            std::uint8_t* v = &rotationVotes[slot * kRotationBins];
+            if (v[bin] < 255) ++v[bin];
+            if (v[other] < 255) ++v[other];
+        }
+    votes.assign(m_slots.size(), 0);
+    for (std::size_t slot = 0; slot < m_slots.size(); ++slot) {
+        const std::uint8_t* v = &rotationVotes[slot * kRotationBins];
+        votes[slot] = *std::max_element(v, v + kRotationBins);
+    }
+
+    // Votes grow with the number of pairs on both sides; normalise so that big templates are not
+    // favoured just for their size.
+    thread_local std::vector<std::pair<float, std::uint32_t>> ranked;
+    ranked.clear();
+    for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
+        if (votes[slot] == 0 || m_slots[slot].userId == 0) continue;
+        const auto v = static_cast<float>(votes[slot]);
+        const float norm = std::sqrt(static_cast<float>(m_slots[slot].pairCount + 8) * static_cast<float>(probePairs + 8));
+        ranked.emplace_back(v / norm, slot);
+    }
+    const std::size_t take = std::min(limit, ranked.size());
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(take), ranked.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = 0; i < take; ++i) {
+        const Slot& s = m_slots[ranked[i].second];
+        out.push_back({ranked[i].first, s.userId,
+                       std::vector<CompactMinutia>(m_minutiae.begin() + s.firstMinutia,
+                                                   m_minutiae.begin() + s.firstMinutia + s.minutiaCount)});
+    }
+}
+
+} // namespace fp
