@@ -3,6 +3,7 @@
 #include "image/ImageCodec.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 namespace fp {
@@ -52,6 +53,30 @@ std::optional<SensorGeometry> SensorSizes::find(std::size_t byteCount) const {
     if (it == m_geometries.end())
         return std::nullopt;
     return *it;
+}
+
+Result<SensorGeometry> parseSensorGeometry(std::string_view text) {
+    const auto bad = [&] {
+        return makeError(ErrorCode::InvalidArgument, "not a sensor size (WIDTHxHEIGHT[@DPI]): " + std::string(text));
+    };
+    const auto number = [](std::string_view part, int& value) {
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        return !part.empty() && error == std::errc{} && end == part.data() + part.size();
+    };
+    const auto x = text.find_first_of("xX");
+    if (x == std::string_view::npos)
+        return bad();
+    const auto at = text.find('@', x);
+    SensorGeometry geometry;
+    if (!number(text.substr(0, x), geometry.width)
+        || !number(text.substr(x + 1, at == std::string_view::npos ? std::string_view::npos : at - x - 1), geometry.height)
+        || (at != std::string_view::npos && !number(text.substr(at + 1), geometry.dpi)))
+        return bad();
+    // The same limits add() applies, so a parsed geometry is always one the table accepts by size.
+    if (geometry.width <= 0 || geometry.height <= 0 || geometry.width > kMaxImageSide || geometry.height > kMaxImageSide
+        || geometry.dpi < kMinPlausibleDpi || geometry.dpi > kMaxPlausibleDpi)
+        return bad();
+    return geometry;
 }
 
 Result<Image> decodeRawSensorImage(std::span<const std::uint8_t> bytes, const SensorSizes& sizes) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace fp {
@@ -34,6 +35,9 @@ public:
 private:
     std::vector<SensorGeometry> m_geometries;
 };
+
+// "WIDTHxHEIGHT" or "WIDTHxHEIGHT@DPI" (500 dpi when omitted), as settings files write them.
+Result<SensorGeometry> parseSensorGeometry(std::string_view text);
 
 // Rows top to bottom, 0 = black, as terminals send them.
 Result<Image> decodeRawSensorImage(std::span<const std::uint8_t> bytes,

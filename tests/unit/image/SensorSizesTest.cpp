@@ -37,5 +37,20 @@ TEST(SensorSizes, RefusesUnknownCountsDuplicatesAndNonsense) {
     EXPECT_EQ(decodeRawSensorImage(raw, sizes).error().code, ErrorCode::UnsupportedFormat);
 }
 
+TEST(SensorSizes, ParsesSettingsText) {
+    struct Case { const char* text; int width, height, dpi; };
+    const Case good[] = {{"280x360", 280, 360, 500}, {"296X560@569", 296, 560, 569}};
+    for (const auto& c : good) {
+        auto g = parseSensorGeometry(c.text);
+        ASSERT_TRUE(g.ok()) << c.text;
+        EXPECT_EQ(g->width, c.width);
+        EXPECT_EQ(g->height, c.height);
+        EXPECT_EQ(g->dpi, c.dpi);
+    }
+    for (const char* text : {"", "280", "280x", "x360", "280x360@", "280x360@50", "0x360", "-280x360", "280 x 360",
+                             "280x360@500dpi", "99999x2"})
+        EXPECT_FALSE(parseSensorGeometry(text).ok()) << '"' << text << '"';
+}
+
 } // namespace
 } // namespace fp
