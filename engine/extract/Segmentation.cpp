@@ -13,7 +13,7 @@ constexpr float kMinSpread = 6.0f;
 // texture) drops out.
 constexpr float kRelativeSpread = 0.3f;
 // Random texture scores about 0.05 over a 40 px window; even blotchy ridges 0.3 or more.
-constexpr float kMinCoherence = 0.2f;
+constexpr float kMinCoherence = 0.15f;
 // Closing radius in blocks: bridges the dry or smudged patches inside a print.
 constexpr int kCloseRadius = 2;
 
