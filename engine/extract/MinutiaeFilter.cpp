@@ -10,6 +10,8 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 // Minutiae closer than this to the background are mostly where ridges leave the captured area.
 constexpr float kBorderDistance = 14.0f;
+// Forks are rarely made by the edge itself, so they may sit closer to it.
+constexpr float kForkBorderDistance = 8.0f;
 // Coherence below which the skeleton is more noise than ridge.
 constexpr float kMinCoherence = 0.12f;
 
@@ -53,8 +55,9 @@ std::vector<Candidate> removeFalseMinutiae(const std::vector<Candidate>& all, co
 
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Candidate& c = all[i];
-        if (distanceToBackground(ctx.blockMask, ctx.width, ctx.height, static_cast<float>(c.x), static_cast<float>(c.y), kBorderDistance) <
-                kBorderDistance ||
+        const float border = c.type == MinutiaType::Bifurcation ? kForkBorderDistance : kBorderDistance;
+        if (distanceToBackground(ctx.blockMask, ctx.width, ctx.height, static_cast<float>(c.x), static_cast<float>(c.y),
+                                 border) < border ||
             ctx.field.coherence.at(c.x / kBlockSize, c.y / kBlockSize) < kMinCoherence) {
             drop[i] = 1;
             continue;
