@@ -59,27 +59,30 @@ void printSummary(std::ostream& out, std::span<const SetEvaluation> sets) {
     double extractMs = 0;
     double matchUs = 0;
     std::vector<int> impostors;
+    std::vector<int> genuine;
     for (const auto& set : sets) {
         failures += set.failuresToEnrol;
         extractMs += set.medianExtractMs;
         matchUs += set.medianMatchUs;
         impostors.insert(impostors.end(), set.allImpostor.begin(), set.allImpostor.end());
+        genuine.insert(genuine.end(), set.genuine.begin(), set.genuine.end());
     }
     const double n = sets.empty() ? 1.0 : static_cast<double>(sets.size());
     out << "times (mean of the set medians): extraction " << fixed(extractMs / n, 1) << " ms, match "
         << fixed(matchUs / n, 1) << " us\n";
 
     // How the score scale holds up: the share of impostor comparisons at or above each
-    // threshold, beside the intended 10^(-t/10).
+    // threshold, beside the intended 10^(-t/10), and what each threshold costs in genuine pairs.
     std::vector<int> thresholds;
     for (int t = 10; t <= 100; t += 10)
         thresholds.push_back(t);
     const auto tail = impostorTail(impostors, thresholds);
-    out << "impostor scores >= t (" << impostors.size() << " all-pairs impostor comparisons):\n";
+    out << "impostor scores >= t (" << impostors.size() << " all-pairs impostor comparisons), genuine < t ("
+        << genuine.size() << "):\n";
     for (std::size_t i = 0; i < thresholds.size(); ++i) {
-        char line[96];
-        std::snprintf(line, sizeof line, "  t=%3d  %9.5f%%  (aim 1e-%d)\n", thresholds[i], tail[i] * 100,
-                      thresholds[i] / 10);
+        char line[128];
+        std::snprintf(line, sizeof line, "  t=%3d  %9.5f%%  (aim 1e-%d)  FNMR %6.2f%%\n", thresholds[i], tail[i] * 100,
+                      thresholds[i] / 10, falseNonMatchRate(genuine, thresholds[i]) * 100);
         out << line;
     }
     out << "average FVC impostors: " << formatRates(averageRates(sets, false)) << '\n';

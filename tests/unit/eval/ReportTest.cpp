@@ -14,6 +14,7 @@ SetEvaluation setWith(double eer, double fmr100, double fmr1000, double zeroFmr,
     set.fvc = {1, 1, 1, 1}; // must not leak into the last line, which is all pairs
     set.failuresToEnrol = fte;
     set.allImpostor = {0, 0, 15, 35};
+    set.genuine = {5, 50};
     return set;
 }
 
@@ -25,8 +26,8 @@ TEST(Report, LastLineGivesAllPairAveragesAndSummedFailures) {
     const std::string text = out.str();
     const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
     EXPECT_EQ(last, "average: EER 1.23% FMR100 4.56% FMR1000 7.89% ZeroFMR 10.00% FTE 3\n");
-    EXPECT_NE(text.find("t= 10   50.00000%  (aim 1e-1)"), std::string::npos) << text;
-    EXPECT_NE(text.find("t= 20   25.00000%  (aim 1e-2)"), std::string::npos) << text;
+    EXPECT_NE(text.find("t= 10   50.00000%  (aim 1e-1)  FNMR  50.00%"), std::string::npos) << text;
+    EXPECT_NE(text.find("t= 20   25.00000%  (aim 1e-2)  FNMR  50.00%"), std::string::npos) << text;
 }
 
 } // namespace
