@@ -8,6 +8,7 @@
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace fp::imageformat {
 
@@ -26,11 +27,28 @@ struct ErrorManager {
     std::longjmp(manager->jump, 1);
 }
 
-// Warnings (level -1) are how libjpeg reports a truncated or damaged stream it has patched over;
-// a fingerprint with invented gray rows is worse than an error, so they are kept and refused.
+// Warnings about the entropy-coded data are how libjpeg reports a truncated or damaged stream it
+// has patched over; a fingerprint with invented gray rows is worse than an error, so those are
+// refused. Harmless warnings (an unknown JFIF revision, an odd Adobe marker) are not.
+bool damagesPixels(int code) {
+    switch (code) {
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void onMessage(j_common_ptr info, int level) {
     auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-    if (level < 0 && !manager->warned) {
+    if (level < 0 && !manager->warned && damagesPixels(info->err->msg_code)) {
         manager->warned = true;
         (*info->err->format_message)(info, manager->message);
     }
