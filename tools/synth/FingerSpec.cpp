@@ -94,6 +94,7 @@ FingerSpec draw(std::uint32_t identity, Random& random, FingerClass fingerClass)
     spec.seedCount = random.uniformInt(60, 140);
     spec.seed = random.next();
     drawCreases(spec, random);
+    spec.skinDryness = std::max(0.0, random.uniform(-0.3, 0.6));
     return spec;
 }
 

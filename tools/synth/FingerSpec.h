@@ -46,6 +46,7 @@ struct FingerSpec {
     double meanPeriod = 9.0;   // ridge period in pixels at 500 dpi
     double periodVariation = 0.08; // relative swing of the period across the finger
     std::vector<Crease> creases;
+    double skinDryness = 0;    // 0..1: some fingers print dry and broken in every impression
     int seedCount = 0;         // ridge growth seeds; more seeds give more minutiae
     std::uint64_t seed = 0;    // for everything random inside the master print
 };

@@ -40,7 +40,7 @@ ImpressionPose drawPose(const FingerSpec& spec, int impression, const Impression
     pose.pressure = random.clippedNormal(-0.02, 0.18, 0.35);
     pose.contactExtent = std::clamp(0.88 + 0.15 * pose.pressure + random.clippedNormal(0, 0.05, 0.12), 0.68, 1.02);
     const double noise = std::clamp(options.noise, 0.0, 2.0);
-    pose.dryness = std::clamp(noise * (random.uniform(-0.1, 0.8) - pose.pressure), 0.0, 1.0);
+    pose.dryness = std::clamp(noise * (0.5 * spec.skinDryness + random.uniform(-0.15, 0.6) - pose.pressure), 0.0, 1.0);
     pose.noiseSigma = noise * random.uniform(2.0, 8.0);
     pose.background = random.uniform(195, 242);
     pose.ridgeGray = random.uniform(15, 60 + 30 * noise);
