@@ -29,6 +29,13 @@ Normalized normalize(const Plane<float>& grey)
             count.at(bx, by) += 1.0f;
         }
     }
+    Plane<float> own(cols, rows);
+    for (std::size_t i = 0; i < own.data.size(); ++i) {
+        const float mean = sum.data[i] / count.data[i];
+        own.data[i] = std::sqrt(std::max(0.0f, sumSq.data[i] / count.data[i] - mean * mean));
+    }
+    const Plane<float> ownSum = boxSumBlocks(own, kWindowRadius);
+    const Plane<float> blocks = boxSumBlocks(Plane<float>(cols, rows, 1.0f), kWindowRadius);
     const Plane<float> s = boxSumBlocks(sum, kWindowRadius);
     const Plane<float> ss = boxSumBlocks(sumSq, kWindowRadius);
     const Plane<float> n = boxSumBlocks(count, kWindowRadius);
@@ -36,12 +43,14 @@ Normalized normalize(const Plane<float>& grey)
     Normalized out;
     out.contrast.mean = Plane<float>(cols, rows);
     out.contrast.stddev = Plane<float>(cols, rows);
+    out.contrast.ridgeSpread = Plane<float>(cols, rows);
     Plane<float> invStd(cols, rows);
     for (std::size_t i = 0; i < s.data.size(); ++i) {
         const float mean = s.data[i] / n.data[i];
         const float var = std::max(0.0f, ss.data[i] / n.data[i] - mean * mean);
         out.contrast.mean.data[i] = mean;
         out.contrast.stddev.data[i] = std::sqrt(var);
+        out.contrast.ridgeSpread.data[i] = ownSum.data[i] / blocks.data[i];
         invStd.data[i] = 1.0f / std::max(kMinStddev, std::sqrt(var));
     }
 

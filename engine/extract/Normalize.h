@@ -7,6 +7,9 @@ namespace fp {
 struct BlockContrast {
     Plane<float> mean;   // grey mean of each block's neighbourhood
     Plane<float> stddev; // grey standard deviation of the same neighbourhood
+    // Mean of the blocks' own standard deviations over the same neighbourhood: the ridge contrast
+    // without the step between a dark print and a light background, which inflates `stddev`.
+    Plane<float> ridgeSpread;
 };
 
 struct Normalized {

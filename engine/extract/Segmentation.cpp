@@ -108,13 +108,13 @@ Plane<std::uint8_t> segmentPrint(const BlockContrast& contrast, const Orientatio
         return mask;
 
     // The reference spread: a high percentile, so a print covering only part of the glass still sets it.
-    std::vector<float> spreads = contrast.stddev.data;
+    std::vector<float> spreads = contrast.ridgeSpread.data;
     const auto nth = spreads.begin() + static_cast<std::ptrdiff_t>(spreads.size() * 9 / 10);
     std::nth_element(spreads.begin(), nth, spreads.end());
     const float threshold = std::max(kMinSpread, kRelativeSpread * *nth);
 
     for (std::size_t i = 0; i < mask.data.size(); ++i)
-        mask.data[i] = static_cast<std::uint8_t>(contrast.stddev.data[i] >= threshold &&
+        mask.data[i] = static_cast<std::uint8_t>(contrast.ridgeSpread.data[i] >= threshold &&
                                                  field.wideCoherence.data[i] >= kMinCoherence);
     mask = majority(majority(mask));
     mask = morph(morph(mask, kCloseRadius, true), kCloseRadius, false);
