@@ -1,5 +1,7 @@
 #include "extract/Thinning.h"
 
+#include "extract/BinaryCleanup.h"
+
 #include <array>
 #include <bit>
 #include <vector>
@@ -7,6 +9,11 @@
 namespace fp {
 
 namespace {
+
+// A ridge dot of up to about 8 x 8 pixels (a pore's rim, a speck of dirt) is never a ridge, and a
+// valley hole of up to 5 x 5 is a pore or a sweat drop.
+constexpr int kMaxSpeck = 64;
+constexpr int kMaxHole = 25;
 
 // Ring bits (N, NE, E, SE, S, SW, W, NW) -> may this pixel go in the given Zhang-Suen sub-pass?
 struct ThinningTables {
@@ -74,19 +81,19 @@ Skeleton thinRidges(const Plane<float>& enhanced, const Plane<std::uint8_t>& blo
     const ThinningTables& t = tables();
     Skeleton skel;
     skel.pixels = Plane<std::uint8_t>(enhanced.width + 2, enhanced.height + 2);
-    std::vector<int> live; // ridge pixels still present, as (y * width + x) in the padded plane
     const int pw = skel.pixels.width;
     for (int y = 0; y < enhanced.height; ++y) {
         const float* src = enhanced.row(y);
         const std::uint8_t* mrow = blockMask.row(y / kBlockSize);
         std::uint8_t* dst = skel.pixels.row(y + 1) + 1;
-        for (int x = 0; x < enhanced.width; ++x) {
-            if (src[x] > 0 && mrow[x / kBlockSize]) {
-                dst[x] = 1;
-                live.push_back((y + 1) * pw + x + 1);
-            }
-        }
+        for (int x = 0; x < enhanced.width; ++x)
+            dst[x] = static_cast<std::uint8_t>(src[x] > 0 && mrow[x / kBlockSize]);
     }
+    removeSpecksAndHoles(skel.pixels, kMaxSpeck, kMaxHole);
+    std::vector<int> live; // ridge pixels still present, as (y * width + x) in the padded plane
+    for (int p = 0; p < static_cast<int>(skel.pixels.data.size()); ++p)
+        if (skel.pixels.data[static_cast<std::size_t>(p)])
+            live.push_back(p);
 
     std::uint8_t* px = skel.pixels.data.data();
     const int offsets[8] = {-pw, -pw + 1, 1, pw + 1, pw, pw - 1, -1, -pw - 1};
