@@ -8,12 +8,30 @@ std::optional<DbSettings> DbFixture::s_settings;
 QString DbFixture::s_skipReason;
 QString DbFixture::s_setupError;
 
+namespace {
+
+// Leaves no scratch database behind once the whole program has run.
+class ScratchCleanup final : public ::testing::Environment {
+public:
+    void TearDown() override;
+};
+
+} // namespace
+
+void ScratchCleanup::TearDown()
+{
+    if (DbFixture::scratchInUse())
+        dropScratchDatabase(*DbFixture::scratchInUse());
+}
+
+[[maybe_unused]] static ::testing::Environment* const g_cleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+
 void DbFixture::SetUpTestSuite()
 {
     ensureApplication();
     if (s_settings || !s_skipReason.isEmpty())
         return;
-    s_settings = scratchSettings(QStringLiteral("core"), &s_skipReason);
+    s_settings = scratchSettings(QStringLiteral("server"), &s_skipReason);
     if (s_settings)
         s_setupError = recreateScratchDatabase(*s_settings);
 }

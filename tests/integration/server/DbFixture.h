@@ -25,6 +25,10 @@ public:
 };
 
 class DbFixture : public ::testing::Test {
+public:
+    // The scratch database's settings once a test has set it up.
+    static const std::optional<DbSettings>& scratchInUse() { return s_settings; }
+
 protected:
     static void SetUpTestSuite();
     void SetUp() override;

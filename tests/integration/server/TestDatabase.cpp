@@ -72,7 +72,10 @@ std::optional<DbSettings> scratchSettings(const QString& suffix, QString* why)
     return settings;
 }
 
-QString recreateScratchDatabase(const DbSettings& scratch)
+namespace {
+
+// Runs statements on a connection to the server without a default database.
+QString runOnServer(const DbSettings& scratch, QStringList statements, bool withSchema)
 {
     ensureApplication();
     const QString name = QStringLiteral("tavo-test-setup");
@@ -86,11 +89,10 @@ QString recreateScratchDatabase(const DbSettings& scratch)
         if (!db.open()) {
             failure = QStringLiteral("cannot connect: ") + db.lastError().text();
         } else {
-            QStringList statements{QStringLiteral("DROP DATABASE IF EXISTS ") + scratch.name,
-                                   QStringLiteral("CREATE DATABASE ") + scratch.name + QStringLiteral(" CHARACTER SET utf8mb4"),
-                                   QStringLiteral("USE ") + scratch.name};
-            for (const char* file : {"/db/schema.sql", "/db/seed.sql"})
-                statements += statementsOf(QStringLiteral(TAVO_SOURCE_DIR) + QString::fromLatin1(file), &failure);
+            if (withSchema) {
+                for (const char* file : {"/db/schema.sql", "/db/seed.sql"})
+                    statements += statementsOf(QStringLiteral(TAVO_SOURCE_DIR) + QString::fromLatin1(file), &failure);
+            }
             QSqlQuery query(db);
             for (const QString& sql : statements) {
                 if (!failure.isEmpty())
@@ -103,6 +105,22 @@ QString recreateScratchDatabase(const DbSettings& scratch)
     }
     QSqlDatabase::removeDatabase(name);
     return failure;
+}
+
+} // namespace
+
+QString recreateScratchDatabase(const DbSettings& scratch)
+{
+    return runOnServer(scratch,
+                       {QStringLiteral("DROP DATABASE IF EXISTS ") + scratch.name,
+                        QStringLiteral("CREATE DATABASE ") + scratch.name + QStringLiteral(" CHARACTER SET utf8mb4"),
+                        QStringLiteral("USE ") + scratch.name},
+                       true);
+}
+
+QString dropScratchDatabase(const DbSettings& scratch)
+{
+    return runOnServer(scratch, {QStringLiteral("DROP DATABASE IF EXISTS ") + scratch.name}, false);
 }
 
 QSqlDatabase adminConnection()

@@ -19,6 +19,9 @@ std::optional<DbSettings> scratchSettings(const QString& suffix, QString* why);
 // Returns an error text, empty on success.
 QString recreateScratchDatabase(const DbSettings& scratch);
 
+// Drops the scratch database again; the error text, empty on success.
+QString dropScratchDatabase(const DbSettings& scratch);
+
 // Administrator connection over the server's socket (TAVO_TEST_DB_ADMIN_SOCKET), for killing
 // connections; invalid when the environment names none.
 QSqlDatabase adminConnection();
