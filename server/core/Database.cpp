@@ -64,9 +64,9 @@ fp::Result<QSqlDatabase> Database::connection()
         return open(db);
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(driverName(), name);
-    if (!db.isValid())
-        return dbError(QStringLiteral("the MariaDB/MySQL driver for Qt SQL is not installed"));
     t_connections.names.push_back(name);
+    if (!db.isValid())
+        return dbError(QStringLiteral("the MariaDB/MySQL driver for Qt SQL is not installed (libqt6sql6-mysql)"));
     db.setHostName(m_settings.server);
     db.setPort(m_settings.port);
     db.setDatabaseName(m_settings.name);
