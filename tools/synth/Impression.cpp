@@ -68,4 +68,36 @@ void undistort(const ContactDistortion& d, double x, double y, double& masterX, 
     masterY = y - weight * (movedY - y);
 }
 
+void distort(const ContactDistortion& d, double masterX, double masterY, double& x, double& y)
+{
+    // The displacement field is smooth and small against its own scale, so a fixed-point
+    // iteration converges in a few steps.
+    x = masterX;
+    y = masterY;
+    for (int i = 0; i < 8; ++i) {
+        double mx = 0, my = 0;
+        undistort(d, x, y, mx, my);
+        x += masterX - mx;
+        y += masterY - my;
+    }
+}
+
+void skinToWindow(const FingerSpec& spec, const ImpressionPose& pose, int width, int height, double skinX,
+                  double skinY, double& x, double& y)
+{
+    const double c = std::cos(pose.rotation), s = std::sin(pose.rotation);
+    const double dx = skinX - spec.shape.centreX, dy = skinY - spec.shape.centreY;
+    x = width / 2.0 + pose.shiftX + c * dx + s * dy;
+    y = height / 2.0 + pose.shiftY - s * dx + c * dy;
+}
+
+void windowToSkin(const FingerSpec& spec, const ImpressionPose& pose, int width, int height, double x, double y,
+                  double& skinX, double& skinY)
+{
+    const double c = std::cos(pose.rotation), s = std::sin(pose.rotation);
+    const double wx = x - width / 2.0 - pose.shiftX, wy = y - height / 2.0 - pose.shiftY;
+    skinX = spec.shape.centreX + c * wx - s * wy;
+    skinY = spec.shape.centreY + s * wx + c * wy;
+}
+
 } // namespace fp::synth

@@ -51,5 +51,13 @@ ImpressionPose drawPose(const FingerSpec& spec, int impression, const Impression
 // Where a point of the impression's skin came from in the master print (the distortion maps the
 // master to the skin; this is its approximate inverse, exact for small movements).
 void undistort(const ContactDistortion& d, double x, double y, double& masterX, double& masterY);
+// The other way: where a master-print point lies on the impression's skin (undistort inverted).
+void distort(const ContactDistortion& d, double masterX, double masterY, double& x, double& y);
+
+// The window pixel that shows a point of the skin, and the reverse, for a pose and window size.
+void skinToWindow(const FingerSpec& spec, const ImpressionPose& pose, int width, int height, double skinX,
+                  double skinY, double& x, double& y);
+void windowToSkin(const FingerSpec& spec, const ImpressionPose& pose, int width, int height, double x, double y,
+                  double& skinX, double& skinY);
 
 } // namespace fp::synth

@@ -95,16 +95,12 @@ fp::Image renderImpression(const FingerSpec& spec, const MasterPrint& master, in
     const NoiseField dirt(w, h, 5.0, streamSeed(seed, 7));
     const NoiseField edges(w, h, 7.0, streamSeed(seed, 8));
 
-    const double c = std::cos(pose.rotation), s = std::sin(pose.rotation);
     std::vector<double> gray(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             // Window -> finger (undo the placement) -> skin -> master print (undo the distortion).
-            const double wx = x - w / 2.0 - pose.shiftX;
-            const double wy = y - h / 2.0 - pose.shiftY;
-            const double skinX = spec.shape.centreX + c * wx - s * wy;
-            const double skinY = spec.shape.centreY + s * wx + c * wy;
-            double mx = 0, my = 0;
+            double skinX = 0, skinY = 0, mx = 0, my = 0;
+            windowToSkin(spec, pose, w, h, x, y, skinX, skinY);
             undistort(pose.distortion, skinX, skinY, mx, my);
 
             const double reach = shapeRadius(spec.shape, mx, my) / pose.contactExtent + 0.04 * outline.at(x, y);

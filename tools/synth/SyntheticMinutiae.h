@@ -1,0 +1,29 @@
+#pragma once
+// Minutiae of synthetic fingers without drawing any image: for galleries of hundreds of thousands
+// of templates (1:N scale tests and benchmarks), where growing and extracting each print would
+// take far too long. The minutiae lie along the finger's own ridge directions, and each impression
+// moves them with the same placement and skin distortion its image would show.
+#include "core/Features.h"
+#include "synth/FingerSpec.h"
+#include "synth/Impression.h"
+
+namespace fp::synth {
+
+// What an extractor gets wrong, on top of what the finger and its placement change.
+struct MinutiaeNoise {
+    double missing = 0.10;   // share of the true minutiae an impression loses
+    double spurious = 0.08;  // false minutiae added, as a share of the true ones seen
+    double positionSigma = 1.0; // pixels
+    double angleSigma = 0.05;   // radians
+};
+
+// The minutiae of the whole fingertip, in master-print pixels (deterministic in the identity).
+fp::Features fingerMinutiae(const FingerSpec& spec);
+
+// The minutiae one impression would show, in window pixels of options.width x options.height.
+fp::Features impressionMinutiae(const FingerSpec& spec, int impression, const ImpressionOptions& options = {},
+                                const MinutiaeNoise& noise = {});
+fp::Features impressionMinutiae(const FingerSpec& spec, const fp::Features& finger, int impression,
+                                const ImpressionOptions& options = {}, const MinutiaeNoise& noise = {});
+
+} // namespace fp::synth
