@@ -12,10 +12,25 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kBorderDistance = 14.0f;
 // Forks are rarely made by the edge itself, so they may sit closer to it.
 constexpr float kForkBorderDistance = 8.0f;
+// How far beyond an ending its ridge is followed to see whether it runs off the print.
+constexpr float kEdgeRunOut = 24.0f;
 // Coherence below which the skeleton is more noise than ridge.
 constexpr float kMinCoherence = 0.12f;
 
 float angleGap(float a, float b) { return std::abs(std::remainder(a - b, 2 * kPi)); }
+
+// True when the line from (x, y) along `angle` leaves the print within `reach` pixels.
+bool runsOut(const FilterContext& ctx, int x, int y, float angle, float reach)
+{
+    const float dx = std::cos(angle), dy = std::sin(angle);
+    for (float t = kBlockSize / 2.0f; t <= reach; t += kBlockSize / 2.0f) {
+        const int px = static_cast<int>(std::lround(static_cast<float>(x) + t * dx));
+        const int py = static_cast<int>(std::lround(static_cast<float>(y) + t * dy));
+        if (px < 0 || py < 0 || px >= ctx.width || py >= ctx.height || !ctx.blockMask.at(px / kBlockSize, py / kBlockSize))
+            return true;
+    }
+    return false;
+}
 
 int findAt(const std::vector<Candidate>& all, int x, int y, int tolerance)
 {
@@ -63,6 +78,11 @@ std::vector<Candidate> removeFalseMinutiae(const std::vector<Candidate>& all, co
             continue;
         }
         const float period = periodAt(c);
+        // A ridge that ends just short of the print's edge, heading for it, was cut by the edge.
+        if (c.type == MinutiaType::Ending && runsOut(ctx, c.x, c.y, c.direction + kPi, kEdgeRunOut)) {
+            drop[i] = 1;
+            continue;
+        }
         for (int k = 0; k < c.walkCount; ++k) {
             const Walk& walk = c.walks[static_cast<std::size_t>(k)];
             const float len = static_cast<float>(walk.steps);
