@@ -8,10 +8,10 @@ namespace fp::synth {
 
 class GaborBank {
 public:
-    static constexpr int kRadius = 8;
+    static constexpr int kRadius = 7;
     static constexpr int kSize = 2 * kRadius + 1;
     // Rows are padded to a multiple of four so that the filter loop works in fixed groups of lanes.
-    static constexpr int kStride = 20;
+    static constexpr int kStride = 16;
     static constexpr int kAngles = 64;
     static constexpr float kMinPeriod = 6.0f;
     static constexpr float kPeriodStep = 0.5f;
