@@ -125,3 +125,30 @@ TEST(ContactDistortionModel, MovementBuildsUpSmoothlyOutsideTheContactRegion)
     }
     EXPECT_NEAR(previous, 10.0, 0.1);
 }
+
+TEST(FingerModel, IdentityGivesTheSameFingerOnEveryMachine)
+{
+    // Recorded values: test sets and benchmark galleries name fingers by identity, so a change
+    // here silently swaps every synthetic finger. Change the generator's draws only on purpose.
+    struct Known {
+        std::uint32_t identity;
+        FingerClass fingerClass;
+        std::uint64_t seed;
+        double period;
+        double coreX, coreY;
+    };
+    for (const Known& k : {Known{1, FingerClass::RightLoop, 11683863095946784494ULL, 9.363007933803, 243.063278109498,
+                                 289.810277343729},
+                           Known{101, FingerClass::LeftLoop, 6305852460066472819ULL, 9.176207355237, 199.948744990506,
+                                 281.825271360211},
+                           Known{4000000000u, FingerClass::LeftLoop, 4852775458790777051ULL, 8.454133528216,
+                                 216.607272799111, 261.389406507157}}) {
+        const FingerSpec spec = makeFinger(k.identity);
+        EXPECT_EQ(spec.fingerClass, k.fingerClass) << k.identity;
+        EXPECT_EQ(spec.seed, k.seed) << k.identity;
+        EXPECT_NEAR(spec.meanPeriod, k.period, 1e-9) << k.identity;
+        ASSERT_FALSE(spec.cores.empty());
+        EXPECT_NEAR(spec.cores[0].x, k.coreX, 1e-9) << k.identity;
+        EXPECT_NEAR(spec.cores[0].y, k.coreY, 1e-9) << k.identity;
+    }
+}
