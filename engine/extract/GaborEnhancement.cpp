@@ -11,36 +11,42 @@
 namespace fp {
 
 namespace {
-constexpr int kRadius = 7;
+constexpr int kRadius = 8;
 constexpr int kSize = 2 * kRadius + 1;
 constexpr int kTaps = kSize * kSize;
 // 16 directions: at most 5.6 degrees off, well inside the kernel's angular tolerance.
 constexpr int kAngleBins = 16;
 constexpr int kPeriodBins = static_cast<int>(kMaxRidgePeriod - kMinRidgePeriod) + 1;
-// Envelope along the ridge: long enough to bridge a pore or a scratch, short enough for cores.
-constexpr float kSigmaAlong = 5.5f;
+// Envelope along the ridge: long where ridges run straight, to bridge pores, dry gaps and
+// scratches; short where they curve (cores, deltas), where a long kernel would smear them.
+constexpr int kShapes = 2;
+constexpr float kSigmaAlong[kShapes] = {6.5f, 4.0f};
+// Orientation change across two blocks beyond which the ridges count as curved.
+constexpr float kCurvedAngle = 0.35f;
 // Envelope across, in periods: about one ridge either side of the centre one.
 constexpr float kSigmaAcrossPerPeriod = 0.45f;
 
 struct KernelBank {
-    std::vector<float> taps; // [period][angle][kTaps]
+    std::vector<float> taps; // [shape][period][angle][kTaps]
 
-    KernelBank() : taps(static_cast<std::size_t>(kPeriodBins * kAngleBins * kTaps))
+    KernelBank() : taps(static_cast<std::size_t>(kShapes * kPeriodBins * kAngleBins * kTaps))
     {
+        for (int shape = 0; shape < kShapes; ++shape)
         for (int p = 0; p < kPeriodBins; ++p) {
+            const float sAlong = kSigmaAlong[shape];
             const float period = kMinRidgePeriod + static_cast<float>(p);
             const float sAcross = kSigmaAcrossPerPeriod * period;
             for (int a = 0; a < kAngleBins; ++a) {
                 const float angle = std::numbers::pi_v<float> * static_cast<float>(a) / kAngleBins;
                 const float c = std::cos(angle), s = std::sin(angle);
-                float* k = kernel(p, a);
+                float* k = kernel(shape, p, a);
                 std::array<float, kTaps> envelope{};
                 double sum = 0, envSum = 0;
                 for (int y = -kRadius; y <= kRadius; ++y) {
                     for (int x = -kRadius; x <= kRadius; ++x) {
                         const float along = static_cast<float>(x) * c + static_cast<float>(y) * s;
                         const float across = -static_cast<float>(x) * s + static_cast<float>(y) * c;
-                        const float env = std::exp(-0.5f * (along * along / (kSigmaAlong * kSigmaAlong) +
+                        const float env = std::exp(-0.5f * (along * along / (sAlong * sAlong) +
                                                             across * across / (sAcross * sAcross)));
                         const std::size_t i = static_cast<std::size_t>((y + kRadius) * kSize + x + kRadius);
                         envelope[i] = env;
@@ -61,12 +67,26 @@ struct KernelBank {
         }
     }
 
-    float* kernel(int p, int a) { return taps.data() + static_cast<std::size_t>((p * kAngleBins + a) * kTaps); }
-    const float* kernel(int p, int a) const
+    float* kernel(int shape, int p, int a)
     {
-        return taps.data() + static_cast<std::size_t>((p * kAngleBins + a) * kTaps);
+        return taps.data() + static_cast<std::size_t>(((shape * kPeriodBins + p) * kAngleBins + a) * kTaps);
+    }
+    const float* kernel(int shape, int p, int a) const
+    {
+        return taps.data() + static_cast<std::size_t>(((shape * kPeriodBins + p) * kAngleBins + a) * kTaps);
     }
 };
+
+bool curved(const Plane<float>& angle, int bx, int by)
+{
+    const float here = angle.at(bx, by);
+    const int dx[4] = {-2, 2, 0, 0}, dy[4] = {0, 0, -2, 2};
+    for (int k = 0; k < 4; ++k)
+        if (angle.contains(bx + dx[k], by + dy[k]) &&
+            orientationDistance(here, angle.at(bx + dx[k], by + dy[k])) > kCurvedAngle)
+            return true;
+    return false;
+}
 
 const KernelBank& bank()
 {
@@ -97,7 +117,7 @@ Plane<float> enhanceRidges(const Plane<float>& img, const OrientationField& fiel
             a %= kAngleBins;
             const int p = std::clamp(static_cast<int>(std::lround(period.at(bx, by) - kMinRidgePeriod)), 0,
                                      kPeriodBins - 1);
-            const float* k = kernels.kernel(p, a);
+            const float* k = kernels.kernel(curved(field.angle, bx, by) ? 1 : 0, p, a);
             const int x0 = bx * kBlockSize, y0 = by * kBlockSize;
             for (int r = 0; r < kBlockSize; ++r) {
                 if (y0 + r >= img.height)
