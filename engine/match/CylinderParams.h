@@ -16,7 +16,6 @@ inline constexpr double kHullMargin = 50.0;                 // the print's area 
 inline constexpr double kMinValidCellShare = 0.75;          // of the cells inside the radius
 inline constexpr int kMinNeighbours = 2;                    // within radius + 3 sigma
 inline constexpr double kMinMatchableShare = 0.60;          // common valid cells needed to compare two cylinders
-inline constexpr double kMaxDirectionGap = std::numbers::pi / 2; // cylinders of minutiae further apart never match
 
 inline constexpr int kSpatialWords = kSpatialCells * kSpatialCells / 64; // one layer as 64-bit words
 inline constexpr int kCylinderWords = kSpatialWords * kAngularCells;

@@ -29,7 +29,8 @@ Status Gallery::add(int userId, const Features& features) {
     if (userId <= 0) return makeError(ErrorCode::InvalidArgument, "gallery user id must be positive");
     const auto minutiae = compactMinutiae(features);
     const std::size_t shard = m_nextShard.fetch_add(1) % m_shards.size();
-    m_shards[shard]->add(userId, minutiae);
+    if (!m_shards[shard]->add(userId, minutiae))
+        return makeError(ErrorCode::InvalidArgument, "gallery is full");
     return Ok{};
 }
 

@@ -8,6 +8,7 @@ namespace fp {
 
 namespace {
 constexpr std::size_t kRotationBins = 16;
+constexpr std::size_t kMaxSlots = std::size_t{1} << 24; // index entries keep 8 bits for the line direction
 }
 
 GalleryShard::GalleryShard() : m_postings(kPairKeyCount) {}
@@ -19,13 +20,16 @@ void GalleryShard::indexSlot(std::uint32_t slot) {
     for (const PairKey& k : keys) m_postings[k.key].push_back(slot << 8 | k.line);
 }
 
-void GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae) {
+bool GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae) {
     const auto count = std::min<std::size_t>(minutiae.size(), 0xFFFF);
     std::unique_lock lock(m_mutex);
+    if (m_slots.size() >= kMaxSlots && m_live < m_slots.size()) compact();
+    if (m_slots.size() >= kMaxSlots) return false;
     m_slots.push_back({userId, static_cast<std::uint32_t>(m_minutiae.size()), static_cast<std::uint16_t>(count), 0});
     m_minutiae.insert(m_minutiae.end(), minutiae.begin(), minutiae.begin() + static_cast<std::ptrdiff_t>(count));
     indexSlot(static_cast<std::uint32_t>(m_slots.size() - 1));
     ++m_live;
+    return true;
 }
 
 std::size_t GalleryShard::remove(int userId) {

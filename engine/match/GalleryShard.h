@@ -20,7 +20,8 @@ class GalleryShard {
 public:
     GalleryShard();
 
-    void add(int userId, std::span<const CompactMinutia> minutiae);
+    // False when the slice is full (2^24 templates, the most an index entry can name).
+    bool add(int userId, std::span<const CompactMinutia> minutiae);
     std::size_t remove(int userId);
     std::size_t templateCount() const;
     std::size_t memoryBytes() const;

@@ -1,6 +1,6 @@
 #include "match/LocalSimilarity.h"
 
-#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -16,43 +16,20 @@ using namespace mcc;
 
 constexpr int kMinMatchable = static_cast<int>(kMinMatchableShare * kSpatialCells * kSpatialCells + 0.999);
 
-bool directionsCompatible(const PreparedMinutia& a, const PreparedMinutia& b) {
-    float gap = std::abs(a.angle - b.angle);
-    if (gap > std::numbers::pi_v<float>) gap = 2 * std::numbers::pi_v<float> - gap;
-    return gap <= static_cast<float>(kMaxDirectionGap);
-}
-
-// Calls fn(j) for each minutia of b (sorted by angle) within the direction gap of angle: one or two
-// index runs, so the pair loop has no unpredictable branch.
-template <class Fn>
-void forCompatible(float angle, const MatchTemplate& b, Fn&& fn) {
-    constexpr float twoPi = 2 * std::numbers::pi_v<float>;
-    const auto gap = static_cast<float>(kMaxDirectionGap);
-    const auto ms = b.minutiae();
-    auto index = [&](float v) {
-        return static_cast<std::size_t>(
-            std::lower_bound(ms.begin(), ms.end(), v, [](const PreparedMinutia& m, float x) { return m.angle < x; }) -
-            ms.begin());
-    };
-    auto run = [&](std::size_t from, std::size_t to) {
-        for (std::size_t j = from; j < to; ++j) fn(j);
-    };
-    const float lo = angle - gap, hi = angle + gap;
-    if (lo < 0) {
-        run(0, index(hi));
-        run(index(lo + twoPi), ms.size());
-    } else if (hi >= twoPi) {
-        run(0, index(hi - twoPi));
-        run(index(lo), ms.size());
-    } else {
-        run(index(lo), index(hi));
-    }
+// Square roots of bit counts, looked up: three per cylinder pair is the bulk of the arithmetic.
+const std::array<float, kCylinderWords * 64 + 1>& roots() {
+    static const auto table = [] {
+        std::array<float, kCylinderWords * 64 + 1> t{};
+        for (std::size_t i = 0; i < t.size(); ++i) t[i] = std::sqrt(static_cast<float>(i));
+        return t;
+    }();
+    return table;
 }
 
 float similarityFromCounts(int na, int nb, int nx) {
     if (na + nb == 0) return 0.0f;
-    const float norm = std::sqrt(static_cast<float>(na)) + std::sqrt(static_cast<float>(nb));
-    return 1.0f - std::sqrt(static_cast<float>(nx)) / norm;
+    const auto& r = roots();
+    return 1.0f - r[static_cast<std::size_t>(nx)] / (r[static_cast<std::size_t>(na)] + r[static_cast<std::size_t>(nb)]);
 }
 
 int commonMask(const std::uint64_t* ma, const std::uint64_t* mb, std::uint64_t* common) {
@@ -80,11 +57,11 @@ float scalarSimilarity(const std::uint64_t* ca, const std::uint64_t* cb, const s
 void collectScalar(const MatchTemplate& a, const MatchTemplate& b, std::vector<CandidatePair>& pairs) {
     std::uint64_t common[kSpatialWords];
     for (std::size_t i = 0; i < a.size(); ++i)
-        forCompatible(a.minutia(i).angle, b, [&](std::size_t j) {
-            if (commonMask(a.validMask(i).data(), b.validMask(j).data(), common) < kMinMatchable) return;
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            if (commonMask(a.validMask(i).data(), b.validMask(j).data(), common) < kMinMatchable) continue;
             const float s = scalarSimilarity(a.cells(i).data(), b.cells(j).data(), common);
             if (s > 0) pairs.push_back({s, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
-        });
+        }
 }
 
 #ifdef FP_HAVE_AVX512_PATH
@@ -104,8 +81,8 @@ __attribute__((target("avx512f,avx512vpopcntdq"))) void collectAvx512(const Matc
         const std::uint64_t* ca = a.cells(i).data();
         const std::uint64_t* ma = a.validMask(i).data();
         alignas(64) std::uint64_t common[2 * kSpatialWords];
-        forCompatible(a.minutia(i).angle, b, [&](std::size_t j) __attribute__((target("avx512f,avx512vpopcntdq"))) {
-            if (commonMask(ma, b.validMask(j).data(), common) < kMinMatchable) return;
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            if (commonMask(ma, b.validMask(j).data(), common) < kMinMatchable) continue;
             for (int w = 0; w < kSpatialWords; ++w) common[kSpatialWords + w] = common[w];
             const __m512i common2 = _mm512_load_si512(common);
             const std::uint64_t* cb = b.cells(j).data();
@@ -119,7 +96,7 @@ __attribute__((target("avx512f,avx512vpopcntdq"))) void collectAvx512(const Matc
             }
             const float s = similarityFromCounts(sum(sa), sum(sb), sum(sx));
             if (s > 0) pairs.push_back({s, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
-        });
+        }
     }
 }
 
@@ -134,7 +111,6 @@ const CollectFn collectBest = [] {
 } // namespace
 
 float cylinderSimilarity(const MatchTemplate& a, std::size_t i, const MatchTemplate& b, std::size_t j) {
-    if (!directionsCompatible(a.minutia(i), b.minutia(j))) return 0.0f;
     std::uint64_t common[kSpatialWords];
     if (commonMask(a.validMask(i).data(), b.validMask(j).data(), common) < kMinMatchable) return 0.0f;
     return scalarSimilarity(a.cells(i).data(), b.cells(j).data(), common);

@@ -1,6 +1,8 @@
 #pragma once
 // Similarity of two minutiae's cylinders: 1 - |a xor b| / (|a| + |b|) over the cells both can see,
-// with Euclidean norms of bit vectors; 0 when they share too little area or point too far apart.
+// with Euclidean norms of bit vectors; 0 when they share too little area. Directions are not
+// compared: a cylinder is drawn in its minutia's own frame, so any rotation between impressions is
+// allowed.
 #include "match/Consolidation.h"
 #include "match/MatchTemplate.h"
 

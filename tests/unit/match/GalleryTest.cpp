@@ -1,0 +1,85 @@
+#include "SyntheticMinutiae.h"
+#include "match/Gallery.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using fp::testing::randomFinger;
+using fp::testing::transformed;
+
+constexpr int kThreshold = 30;
+
+void fill(fp::Gallery& g, int users, int perUser) {
+    for (int u = 1; u <= users; ++u)
+        for (int i = 0; i < perUser; ++i)
+            EXPECT_TRUE(g.add(u, transformed(randomFinger(static_cast<unsigned>(u)), 10.0f * i, 3.0f * i, 0)).ok());
+}
+
+TEST(Gallery, FindsTheUserOfAMovedImpression) {
+    fp::Gallery g;
+    fill(g, 40, 2);
+    EXPECT_EQ(g.templateCount(), 80u);
+    for (int u : {1, 17, 40}) {
+        const auto m = g.search(transformed(randomFinger(static_cast<unsigned>(u)), -35, 20, -10, 4), kThreshold);
+        EXPECT_EQ(m.userId, u);
+        EXPECT_GE(m.score, kThreshold);
+    }
+    const auto stranger = g.search(randomFinger(999), kThreshold);
+    EXPECT_EQ(stranger.userId, 0);
+}
+
+TEST(Gallery, RemoveTakesEveryTemplateOfTheUser) {
+    fp::Gallery g;
+    fill(g, 30, 3);
+    EXPECT_EQ(g.remove(7), 3u);
+    EXPECT_EQ(g.remove(7), 0u);
+    EXPECT_EQ(g.templateCount(), 87u);
+    EXPECT_EQ(g.search(randomFinger(7), kThreshold).userId, 0);
+    EXPECT_EQ(g.search(randomFinger(8), kThreshold).userId, 8);
+    // Removing most users compacts the index; the rest must still be found.
+    for (int u = 1; u <= 25; ++u) g.remove(u);
+    EXPECT_EQ(g.templateCount(), 15u);
+    EXPECT_EQ(g.search(randomFinger(28), kThreshold).userId, 28);
+    EXPECT_TRUE(g.add(7, randomFinger(7)).ok());
+    EXPECT_EQ(g.search(randomFinger(7), kThreshold).userId, 7);
+}
+
+TEST(Gallery, RejectsBadInputAndHandlesEmpty) {
+    fp::Gallery g;
+    EXPECT_EQ(g.search(randomFinger(1), 0).userId, 0);
+    EXPECT_FALSE(g.add(0, randomFinger(1)).ok());
+    EXPECT_FALSE(g.add(-5, randomFinger(1)).ok());
+    EXPECT_TRUE(g.add(3, fp::Features{}).ok());
+    EXPECT_EQ(g.search(fp::Features{}, 0).userId, 0);
+    EXPECT_EQ(g.templateCount(), 1u);
+}
+
+TEST(Gallery, SearchesRunWhileUsersComeAndGo) {
+    fp::Gallery g;
+    fill(g, 20, 1);
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> searchers;
+    for (int t = 0; t < 2; ++t)
+        searchers.emplace_back([&, t] {
+            for (int i = 0; !stop; ++i) {
+                const int u = 1 + (i + t) % 10; // users 1..10 are never removed
+                if (g.search(randomFinger(static_cast<unsigned>(u)), kThreshold).userId != u) ++wrong;
+            }
+        });
+    for (int round = 0; round < 30; ++round) {
+        const int u = 100 + round;
+        EXPECT_TRUE(g.add(u, randomFinger(static_cast<unsigned>(u))).ok());
+        EXPECT_EQ(g.remove(u), 1u);
+    }
+    stop = true;
+    for (auto& t : searchers) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(g.templateCount(), 20u);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "SyntheticMinutiae.h"
+#include "iso/Iso19794.h"
+#include "match/Matcher.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using fp::testing::randomFinger;
+using fp::testing::transformed;
+
+// Scores in these tests: a true mate must clear 40 (a false-match rate near 1e-4), an unrelated
+// finger must stay under 20 (1%).
+constexpr int kMateScore = 40;
+constexpr int kStrangerScore = 20;
+
+TEST(Matcher, SameFingerUnderRotationAndTranslation) {
+    struct Case {
+        float degrees, dx, dy, bend;
+    };
+    const Case cases[] = {{0, 0, 0, 0}, {25, 30, -20, 0}, {-60, -40, 15, 0}, {90, 0, 0, 0},
+                          {180, 10, 10, 0}, {10, 5, 5, 6}, {-20, 0, 30, 9}};
+    const auto a = fp::prepareTemplate(randomFinger(1));
+    for (const Case& c : cases) {
+        const auto b = fp::prepareTemplate(transformed(randomFinger(1), c.degrees, c.dx, c.dy, c.bend));
+        EXPECT_GE(fp::matchScore(a, b), kMateScore) << c.degrees << " deg, bend " << c.bend;
+    }
+}
+
+TEST(Matcher, UnrelatedFingersScoreLow) {
+    const auto a = fp::prepareTemplate(randomFinger(1));
+    for (unsigned seed = 2; seed < 12; ++seed)
+        EXPECT_LT(fp::matchScore(a, fp::prepareTemplate(randomFinger(seed))), kStrangerScore) << seed;
+}
+
+TEST(Matcher, PartialOverlapStillMatches) {
+    const fp::Features full = randomFinger(3, 50);
+    fp::Features part = transformed(full, 15, -10, 0);
+    std::erase_if(part.minutiae, [](const fp::Minutia& m) { return m.y > 230; }); // only the upper part was captured
+    ASSERT_GE(part.minutiae.size(), 15u);
+    EXPECT_GE(fp::matchScore(fp::prepareTemplate(full), fp::prepareTemplate(part)), kMateScore);
+}
+
+TEST(Matcher, ResolutionIsNormalised) {
+    const fp::Features at500 = randomFinger(4);
+    fp::Features at1000 = at500;
+    at1000.dpi = 1000;
+    for (fp::Minutia& m : at1000.minutiae) {
+        m.x *= 2;
+        m.y *= 2;
+    }
+    EXPECT_GE(fp::matchScore(fp::prepareTemplate(at500), fp::prepareTemplate(at1000)), kMateScore);
+}
+
+TEST(Matcher, DegenerateTemplatesGiveZero) {
+    fp::Features none;
+    fp::Features one = randomFinger(5, 1);
+    fp::Features nan = randomFinger(6);
+    nan.minutiae[0].x = std::numeric_limits<float>::quiet_NaN();
+    const auto full = fp::prepareTemplate(randomFinger(5));
+    EXPECT_EQ(fp::matchScore(fp::prepareTemplate(none), full), 0);
+    EXPECT_EQ(fp::matchScore(full, fp::prepareTemplate(one)), 0);
+    EXPECT_EQ(fp::matchScore(fp::prepareTemplate(none), fp::prepareTemplate(none)), 0);
+    EXPECT_GE(fp::matchScore(fp::prepareTemplate(nan), fp::prepareTemplate(randomFinger(6))), kMateScore);
+}
+
+TEST(Matcher, ScoreScaleIsMonotonicFromZero) {
+    EXPECT_EQ(fp::scoreFromSimilarity(0.0), 0);
+    EXPECT_EQ(fp::scoreFromSimilarity(-1.0), 0);
+    EXPECT_EQ(fp::scoreFromSimilarity(std::numeric_limits<double>::quiet_NaN()), 0);
+    int previous = 0;
+    for (double s = 0.001; s <= 1.0; s += 0.001) {
+        const int score = fp::scoreFromSimilarity(s);
+        EXPECT_GE(score, previous) << s;
+        previous = score;
+    }
+    EXPECT_GE(previous, 100); // identical prints are far beyond the strictest setting
+}
+
+TEST(Matcher, RealImpressionsOfOneFingerBeatOtherFingers) {
+    const std::filesystem::path root = std::filesystem::path(TAVO_FINGERPRINTS_DIR) / "iso19794-2/fvc2002";
+    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "no ISO templates at " << root;
+    auto load = [&](const char* set, const char* name) {
+        std::ifstream in(root / set / name, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        auto f = fp::importIso19794(bytes);
+        EXPECT_TRUE(f.ok()) << set << "/" << name;
+        return fp::prepareTemplate(f.ok() ? *f : fp::Features{});
+    };
+    for (const char* set : {"DB1_B", "DB2_B", "DB3_B", "DB4_B"}) {
+        const auto a = load(set, "103_1.iso"), b = load(set, "103_2.iso"), other = load(set, "104_1.iso");
+        const int genuine = fp::matchScore(a, b);
+        EXPECT_GT(genuine, fp::matchScore(a, other)) << set;
+        EXPECT_GT(genuine, fp::matchScore(b, other)) << set;
+        EXPECT_LT(fp::matchScore(a, other), kStrangerScore) << set;
+    }
+}
+
+} // namespace
