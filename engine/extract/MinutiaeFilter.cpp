@@ -9,7 +9,7 @@ namespace fp {
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 // Minutiae closer than this to the background are mostly where ridges leave the captured area.
-constexpr float kBorderDistance = 14.0f;
+constexpr float kBorderDistance = 10.0f;
 // Forks are rarely made by the edge itself, so they may sit closer to it.
 constexpr float kForkBorderDistance = 8.0f;
 // How far beyond an ending its ridge is followed to see whether it runs off the print.
