@@ -77,8 +77,11 @@ else
     log "creating the database account $PRIVATE_USER and storing the connection settings"
     db_password="$(random_password)"
     mariadb_grant_user "$PRIVATE_USER" "$db_password" "$PRIVATE_DB"
+    port_args=()
+    [ "$TAVO_DB_PORT" != 3306 ] && port_args=(--port "$TAVO_DB_PORT")
     printf '%s' "$db_password" \
-      | "$DBSETUP" configure --host 127.0.0.1 --database "$PRIVATE_DB" --user "$PRIVATE_USER" --password-stdin
+      | "$DBSETUP" configure --host 127.0.0.1 --database "$PRIVATE_DB" --user "$PRIVATE_USER" "${port_args[@]}" \
+          --password-stdin
     unset db_password
     if ! settings_reach_database; then
       echo "the stored settings still do not reach the database; see tavo-dbsetup check" >&2
