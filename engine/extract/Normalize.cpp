@@ -57,9 +57,10 @@ Normalized normalize(const Plane<float>& grey)
     out.plane = Plane<float>(grey.width, grey.height);
     std::vector<float> meanRow(static_cast<std::size_t>(grey.width));
     std::vector<float> scaleRow(static_cast<std::size_t>(grey.width));
+    const ColumnWeights columns = columnWeights(grey.width, cols);
     for (int y = 0; y < grey.height; ++y) {
-        interpolateRow(out.contrast.mean, y, grey.width, meanRow.data());
-        interpolateRow(invStd, y, grey.width, scaleRow.data());
+        interpolateRow(out.contrast.mean, y, columns, meanRow.data());
+        interpolateRow(invStd, y, columns, scaleRow.data());
         const float* src = grey.row(y);
         float* dst = out.plane.row(y);
         for (int x = 0; x < grey.width; ++x)
