@@ -1,6 +1,7 @@
 #include "match/Consolidation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace fp {
@@ -61,45 +62,62 @@ float compatibility(const PreparedMinutia& at, const PreparedMinutia& ak, const 
 double consolidate(const MatchTemplate& a, const MatchTemplate& b, std::vector<CandidatePair>& pairs) {
     const std::size_t minSize = std::min(a.size(), b.size());
     if (minSize == 0 || pairs.empty()) return 0.0;
+    // The strongest pairs take part; their order among themselves does not matter.
     const std::size_t nR = std::min(minSize, pairs.size());
-    std::partial_sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(nR), pairs.end(),
-                      [](const CandidatePair& x, const CandidatePair& y) { return x.similarity > y.similarity; });
+    if (nR < pairs.size()) {
+        // A histogram finds the similarity above which the strongest lie; only those few are sorted out.
+        constexpr int kBins = 256;
+        std::array<std::uint16_t, kBins> histogram{};
+        auto binOf = [](float v) { return std::min(kBins - 1, static_cast<int>(v * kBins)); };
+        for (const CandidatePair& p : pairs) ++histogram[static_cast<std::size_t>(binOf(p.similarity))];
+        int floorBin = kBins - 1;
+        for (std::size_t above = 0; floorBin > 0; --floorBin) {
+            above += histogram[static_cast<std::size_t>(floorBin)];
+            if (above >= nR) break;
+        }
+        std::erase_if(pairs, [&](const CandidatePair& p) { return binOf(p.similarity) < floorBin; });
+    }
+    if (nR < pairs.size())
+        std::nth_element(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(nR - 1), pairs.end(),
+                         [](const CandidatePair& x, const CandidatePair& y) { return x.similarity > y.similarity; });
 
     const double zP = sigmoid(static_cast<double>(minSize), kPairsMu, kPairsTau);
     const auto nP = static_cast<std::size_t>(kMinPairs + std::lround(zP * (kMaxPairs - kMinPairs)));
 
-    thread_local std::vector<float> rho;
-    thread_local std::vector<double> lambda, next, initial;
-    rho.assign(nR * nR, 0.0f);
+    // Compatibilities are mostly zero: keep the others as a list of links, each in both directions.
+    struct Link {
+        std::uint16_t from, to;
+        float weight;
+    };
+    thread_local std::vector<Link> links;
+    thread_local std::vector<float> lambda, next, initial;
+    links.clear();
     for (std::size_t t = 0; t < nR; ++t)
         for (std::size_t k = t + 1; k < nR; ++k) {
             const CandidatePair& p = pairs[t];
             const CandidatePair& q = pairs[k];
             if (p.a == q.a || p.b == q.b) continue;
             const float c = compatibility(a.minutia(p.a), a.minutia(q.a), b.minutia(p.b), b.minutia(q.b));
-            rho[t * nR + k] = c;
-            rho[k * nR + t] = c;
+            if (c <= 0) continue;
+            links.push_back({static_cast<std::uint16_t>(t), static_cast<std::uint16_t>(k), c});
+            links.push_back({static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(t), c});
         }
     initial.resize(nR);
     lambda.resize(nR);
     next.resize(nR);
     for (std::size_t t = 0; t < nR; ++t) initial[t] = lambda[t] = pairs[t].similarity;
-    const double norm = nR > 1 ? 1.0 / static_cast<double>(nR - 1) : 0.0;
+    const float norm = nR > 1 ? 1.0f / static_cast<float>(nR - 1) : 0.0f;
+    const auto keep = static_cast<float>(kRelaxWeight), share = static_cast<float>((1 - kRelaxWeight)) * norm;
     for (int it = 0; it < kRelaxIterations; ++it) {
-        for (std::size_t t = 0; t < nR; ++t) {
-            double support = 0;
-            const float* row = rho.data() + t * nR;
-            for (std::size_t k = 0; k < nR; ++k) support += row[k] * lambda[k];
-            next[t] = kRelaxWeight * lambda[t] + (1 - kRelaxWeight) * support * norm;
-        }
+        for (std::size_t t = 0; t < nR; ++t) next[t] = keep * lambda[t];
+        for (const Link& l : links) next[l.from] += share * l.weight * lambda[l.to];
         std::swap(lambda, next);
     }
 
     // The pairs that kept most of their strength decide.
-    thread_local std::vector<std::pair<double, double>> ranked; // efficiency, final strength
+    thread_local std::vector<std::pair<float, float>> ranked; // efficiency, final strength
     ranked.clear();
-    for (std::size_t t = 0; t < nR; ++t)
-        ranked.emplace_back(initial[t] > 0 ? lambda[t] / initial[t] : 0.0, lambda[t]);
+    for (std::size_t t = 0; t < nR; ++t) ranked.emplace_back(initial[t] > 0 ? lambda[t] / initial[t] : 0.0f, lambda[t]);
     const std::size_t take = std::min(nP, ranked.size());
     std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(take), ranked.end(),
                       [](const auto& x, const auto& y) { return x.first > y.first; });

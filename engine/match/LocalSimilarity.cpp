@@ -65,40 +65,40 @@ void collectScalar(const MatchTemplate& a, const MatchTemplate& b, std::vector<C
 }
 
 #ifdef FP_HAVE_AVX512_PATH
-static_assert(kSpatialWords == 4 && kAngularCells % 2 == 0, "the vector path packs two layers per register");
+static_assert(kSpatialWords == 4 && kAngularCells == 6, "the vector path packs two layers per register");
 
-__attribute__((target("avx512f"))) int sum(__m512i v) {
-    alignas(64) std::int64_t lanes[8];
-    _mm512_store_si512(lanes, v);
-    std::int64_t total = 0;
-    for (const std::int64_t x : lanes) total += x;
-    return static_cast<int>(total);
-}
-
+// GCC's headers trip -Wmaybe-uninitialized inside the reduction intrinsics.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 __attribute__((target("avx512f,avx512vpopcntdq"))) void collectAvx512(const MatchTemplate& a, const MatchTemplate& b,
                                                                      std::vector<CandidatePair>& pairs) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         const std::uint64_t* ca = a.cells(i).data();
-        const std::uint64_t* ma = a.validMask(i).data();
-        alignas(64) std::uint64_t common[2 * kSpatialWords];
+        const __m512i ma = _mm512_loadu_si512(a.doubledMask(i));
+        const __m512i ca0 = _mm512_loadu_si512(ca), ca1 = _mm512_loadu_si512(ca + 8), ca2 = _mm512_loadu_si512(ca + 16);
+        static_assert(kCylinderWords == 24, "three registers per cylinder");
         for (std::size_t j = 0; j < b.size(); ++j) {
-            if (commonMask(ma, b.validMask(j).data(), common) < kMinMatchable) continue;
-            for (int w = 0; w < kSpatialWords; ++w) common[kSpatialWords + w] = common[w];
-            const __m512i common2 = _mm512_load_si512(common);
+            const __m512i common = _mm512_and_si512(ma, _mm512_loadu_si512(b.doubledMask(j)));
+            if (_mm512_reduce_add_epi64(_mm512_popcnt_epi64(common)) < 2 * kMinMatchable) continue;
             const std::uint64_t* cb = b.cells(j).data();
-            __m512i sa = _mm512_setzero_si512(), sb = sa, sx = sa;
-            for (int k = 0; k < kAngularCells / 2; ++k) {
-                const __m512i x = _mm512_and_si512(_mm512_loadu_si512(ca + 8 * k), common2);
-                const __m512i y = _mm512_and_si512(_mm512_loadu_si512(cb + 8 * k), common2);
-                sa = _mm512_add_epi64(sa, _mm512_popcnt_epi64(x));
-                sb = _mm512_add_epi64(sb, _mm512_popcnt_epi64(y));
-                sx = _mm512_add_epi64(sx, _mm512_popcnt_epi64(_mm512_xor_si512(x, y)));
-            }
-            const float s = similarityFromCounts(sum(sa), sum(sb), sum(sx));
+            const __m512i x0 = _mm512_and_si512(ca0, common), y0 = _mm512_and_si512(_mm512_loadu_si512(cb), common);
+            const __m512i x1 = _mm512_and_si512(ca1, common), y1 = _mm512_and_si512(_mm512_loadu_si512(cb + 8), common);
+            const __m512i x2 = _mm512_and_si512(ca2, common), y2 = _mm512_and_si512(_mm512_loadu_si512(cb + 16), common);
+            const __m512i sa = _mm512_add_epi64(_mm512_add_epi64(_mm512_popcnt_epi64(x0), _mm512_popcnt_epi64(x1)),
+                                                _mm512_popcnt_epi64(x2));
+            const __m512i sb = _mm512_add_epi64(_mm512_add_epi64(_mm512_popcnt_epi64(y0), _mm512_popcnt_epi64(y1)),
+                                                _mm512_popcnt_epi64(y2));
+            const __m512i sx = _mm512_add_epi64(
+                _mm512_add_epi64(_mm512_popcnt_epi64(_mm512_xor_si512(x0, y0)), _mm512_popcnt_epi64(_mm512_xor_si512(x1, y1))),
+                _mm512_popcnt_epi64(_mm512_xor_si512(x2, y2)));
+            const float s = similarityFromCounts(static_cast<int>(_mm512_reduce_add_epi64(sa)),
+                                                 static_cast<int>(_mm512_reduce_add_epi64(sb)),
+                                                 static_cast<int>(_mm512_reduce_add_epi64(sx)));
             if (s > 0) pairs.push_back({s, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
         }
     }
 }
+#pragma GCC diagnostic pop
 
 using CollectFn = void (*)(const MatchTemplate&, const MatchTemplate&, std::vector<CandidatePair>&);
 const CollectFn collectBest = [] {

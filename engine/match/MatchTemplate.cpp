@@ -180,6 +180,7 @@ MatchTemplate prepareTemplate(const Features& features) {
         t.m_minutiae.push_back(m);
         t.m_cells.insert(t.m_cells.end(), bits.begin(), bits.end());
         t.m_masks.insert(t.m_masks.end(), mask.begin(), mask.end());
+        t.m_masks.insert(t.m_masks.end(), mask.begin(), mask.end());
         t.m_validCounts.push_back(static_cast<std::uint16_t>(valid));
     }
     return t;

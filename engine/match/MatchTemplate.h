@@ -32,8 +32,10 @@ public:
         return {m_cells.data() + i * mcc::kCylinderWords, mcc::kCylinderWords};
     }
     std::span<const std::uint64_t> validMask(std::size_t i) const {
-        return {m_masks.data() + i * mcc::kSpatialWords, mcc::kSpatialWords};
+        return {m_masks.data() + i * kMaskStride, mcc::kSpatialWords};
     }
+    // The mask repeated to fill two layers, so vector code can apply it without shuffling.
+    const std::uint64_t* doubledMask(std::size_t i) const { return m_masks.data() + i * kMaskStride; }
     int validCount(std::size_t i) const { return m_validCounts[i]; }
 
     std::size_t memoryBytes() const;
@@ -43,7 +45,8 @@ private:
 
     std::vector<PreparedMinutia> m_minutiae;
     std::vector<std::uint64_t> m_cells;      // kCylinderWords per minutia: layer-major, then spatial cells
-    std::vector<std::uint64_t> m_masks;      // kSpatialWords per minutia: cells inside radius and print area
+    static constexpr std::size_t kMaskStride = 2 * mcc::kSpatialWords;
+    std::vector<std::uint64_t> m_masks;      // per minutia: cells inside radius and print area, twice
     std::vector<std::uint16_t> m_validCounts; // bits set in each mask
 };
 
