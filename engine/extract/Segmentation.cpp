@@ -38,7 +38,7 @@ Mask majority(const Mask& m)
     return out;
 }
 
-// Dilation (grow = true) or erosion by a square of the given radius.
+// Dilation (grow = true) or erosion by a square of the given radius; beyond the plane is background.
 Mask morph(const Mask& m, int radius, bool grow)
 {
     Mask out(m.width, m.height);
@@ -47,14 +47,29 @@ Mask morph(const Mask& m, int radius, bool grow)
             bool any = false, all = true;
             for (int dy = -radius; dy <= radius; ++dy)
                 for (int dx = -radius; dx <= radius; ++dx) {
-                    // Beyond the image counts as print for erosion, so closing does not eat the edges.
-                    const bool v = m.contains(x + dx, y + dy) ? m.at(x + dx, y + dy) != 0 : !grow;
+                    const bool v = m.contains(x + dx, y + dy) && m.at(x + dx, y + dy) != 0;
                     any = any || v;
                     all = all && v;
                 }
             out.at(x, y) = static_cast<std::uint8_t>(grow ? any : all);
         }
     }
+    return out;
+}
+
+// Closing on a plane padded by the radius, so that a print cut by the image's edge keeps its edge
+// blocks while a strip of background between print and edge stays background.
+Mask close(const Mask& m, int radius)
+{
+    Mask padded(m.width + 2 * radius, m.height + 2 * radius);
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            padded.at(x + radius, y + radius) = m.at(x, y);
+    const Mask closed = morph(morph(padded, radius, true), radius, false);
+    Mask out(m.width, m.height);
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            out.at(x, y) = closed.at(x + radius, y + radius);
     return out;
 }
 
@@ -117,7 +132,7 @@ Plane<std::uint8_t> segmentPrint(const BlockContrast& contrast, const Orientatio
         mask.data[i] = static_cast<std::uint8_t>(contrast.ridgeSpread.data[i] >= threshold &&
                                                  field.wideCoherence.data[i] >= kMinCoherence);
     mask = majority(majority(mask));
-    mask = morph(morph(mask, kCloseRadius, true), kCloseRadius, false);
+    mask = close(mask, kCloseRadius);
 
     // One finger, one region: keep the largest and give it back the holes that noise punched in it.
     Plane<int> labels;
