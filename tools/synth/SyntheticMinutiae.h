@@ -15,12 +15,17 @@ struct MinutiaeNoise {
     double spurious = 0.08;  // false minutiae added, as a share of the true ones seen
     double positionSigma = 1.0; // pixels
     double angleSigma = 0.05;   // radians
+
+    // No error at all: the true minutiae of what the impression shows.
+    static constexpr MinutiaeNoise none() { return {0.0, 0.0, 0.0, 0.0}; }
 };
 
 // The minutiae of the whole fingertip, in master-print pixels (deterministic in the identity).
 fp::Features fingerMinutiae(const FingerSpec& spec);
 
 // The minutiae one impression would show, in window pixels of options.width x options.height.
+// Given the true minutiae of a grown master print (masterMinutiae) and MinutiaeNoise::none(), these
+// are the true minutiae of the image renderImpression draws for the same impression.
 fp::Features impressionMinutiae(const FingerSpec& spec, int impression, const ImpressionOptions& options = {},
                                 const MinutiaeNoise& noise = {});
 fp::Features impressionMinutiae(const FingerSpec& spec, const fp::Features& finger, int impression,
