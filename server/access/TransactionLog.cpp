@@ -1,0 +1,294 @@
+#include "TransactionLog.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "Database.h"
+#include "EventLog.h"
+#include "FailureReporter.h"
+#include "FailureText.h"
+#include "Helpers.h"
+#include "RecentTransactions.h"
+#include "Storage.h"
+#include "SysLog.h"
+
+namespace tavo {
+namespace {
+
+constexpr char kInsert[] =
+    "INSERT INTO GENERAL_LOG(USER_ID,DEV_ID,SVR_ID,LOG_DATE,LOG_TIME )VALUES (?, ?, ?, ?, ?)";
+constexpr char kDeviceOfIp[] = "SELECT DEV_ID FROM DEVICE WHERE DEV_IP=? ORDER BY ID LIMIT 1";
+constexpr char kMarkInsert[] = "INSERT INTO SYSLOG(SL_MSG,SL_DATE )VALUES (?, ?)";
+constexpr char kMarkCount[] = "SELECT COUNT(*) FROM SYSLOG WHERE SL_MSG=?";
+constexpr char kSameRowCount[] =
+    "SELECT COUNT(*) FROM GENERAL_LOG WHERE USER_ID=? AND DEV_ID=? AND SVR_ID=? AND LOG_DATE=? AND LOG_TIME=?";
+
+bool run(QSqlQuery& query, const char* sql, const QVariantList& values)
+{
+    if (!query.prepare(QString::fromLatin1(sql)))
+        return false;
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+QString describe(const SpooledTransaction& t)
+{
+    return QStringLiteral("UserID :") + t.userId + QStringLiteral(" DevIP:") + t.peerIp + QStringLiteral(" at ")
+           + t.date + QLatin1Char(' ') + t.time;
+}
+
+} // namespace
+
+struct TransactionLog::Attempt {
+    enum Kind { Written, AlreadyWritten, Unreachable, InDoubt, Refused } kind;
+    QString devId;   // the terminal number used, once looked up
+    QString failure; // "<class>-<message>" of a refusal
+};
+
+QString spoolMark(const SpooledTransaction& t)
+{
+    return QStringLiteral("InsertAttLog Spooled.UserID :") + t.userId + QStringLiteral(" DevIP:") + t.peerIp
+           + QStringLiteral(" Spool:") + t.id;
+}
+
+TransactionLog::TransactionLog(Storage& storage, EventLog& log, TransactionSpool& spool)
+    : m_storage(storage), m_log(log), m_spool(spool)
+{
+}
+
+TransactionLog::~TransactionLog()
+{
+    stopRetrying();
+}
+
+void TransactionLog::setZone(const QString& zoneId)
+{
+    std::lock_guard lock(m_writeMutex);
+    m_zoneId = zoneId;
+}
+
+TransactionLog::Attempt TransactionLog::write(const SpooledTransaction& t, bool fromSpool, bool mayBeWritten)
+{
+    Database& database = m_storage.database();
+    QString devId = t.devId.value_or(QString());
+    for (int round = 0; round < 2; ++round) {
+        auto db = round == 0 ? database.connection() : database.reopen();
+        if (!db)
+            return {Attempt::Unreachable, devId, {}};
+        // Before the commit nothing can have been written: a lost connection (a restarted server,
+        // an idle kill) gets one fresh one, and a dead database is "unreachable".
+        const auto failed = [&](const QSqlError& error) -> std::optional<Attempt> {
+            db->rollback();
+            if (Database::isAlive(*db))
+                return Attempt{Attempt::Refused, devId, failureText(sqlErrorClass(error), sqlErrorMessage(error))};
+            if (round == 0)
+                return std::nullopt;
+            return Attempt{Attempt::Unreachable, devId, {}};
+        };
+        if (!db->transaction()) {
+            if (auto outcome = failed(db->lastError()))
+                return *outcome;
+            continue;
+        }
+        QSqlQuery query(*db);
+        if (mayBeWritten) {
+            bool found = false;
+            if (!run(query, kMarkCount, {spoolMark(t)})) {
+                if (auto outcome = failed(query.lastError()))
+                    return *outcome;
+                continue;
+            }
+            found = query.next() && query.value(0).toLongLong() > 0;
+            if (!found && t.inDoubt && t.devId) {
+                if (!run(query, kSameRowCount, {t.userId, *t.devId, t.serverId, t.date, t.time})) {
+                    if (auto outcome = failed(query.lastError()))
+                        return *outcome;
+                    continue;
+                }
+                found = query.next() && query.value(0).toLongLong() > 0;
+            }
+            if (found) {
+                query.finish();
+                db->rollback();
+                return {Attempt::AlreadyWritten, devId, {}};
+            }
+        }
+        if (!t.devId) {
+            if (!run(query, kDeviceOfIp, {t.peerIp})) {
+                if (auto outcome = failed(query.lastError()))
+                    return *outcome;
+                continue;
+            }
+            devId = query.next() ? query.value(0).toString() : QString();
+        }
+        if (!run(query, kInsert, {t.userId, devId, t.serverId, t.date, t.time})) {
+            if (auto outcome = failed(query.lastError()))
+                return *outcome;
+            continue;
+        }
+        if (fromSpool
+            && !run(query, kMarkInsert,
+                    {spoolMark(t), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))})) {
+            if (auto outcome = failed(query.lastError()))
+                return *outcome;
+            continue;
+        }
+        query.finish();
+        if (!db->commit()) {
+            const QSqlError error = db->lastError();
+            if (Database::isAlive(*db)) {
+                db->rollback();
+                return {Attempt::Refused, devId, failureText(sqlErrorClass(error), sqlErrorMessage(error))};
+            }
+            // The answer to the commit is lost: it may have been written. Retried with a check.
+            return {Attempt::InDoubt, devId, {}};
+        }
+        return {Attempt::Written, devId, {}};
+    }
+    return {Attempt::Unreachable, devId, {}};
+}
+
+void TransactionLog::logRefusal(const SpooledTransaction& t, const QString& failure)
+{
+    m_storage.reporter().reportFailure(QStringLiteral("ExecDB Failed\n\rError : ") + failure);
+    WriteSysLog(m_storage, QStringLiteral("InsertAttLog Failed.UserID :") + t.userId + QStringLiteral(" DevIP:")
+                               + t.peerIp + QStringLiteral(" Error:") + failure);
+}
+
+void TransactionLog::showRecent()
+{
+    if (!m_zoneId.isEmpty())
+        ShowRecentTransactions(m_storage, m_log.observer(), m_zoneId);
+}
+
+TransactionLog::Outcome TransactionLog::keep(SpooledTransaction transaction, const QString& why)
+{
+    if (auto kept = m_spool.append(transaction); !kept) {
+        (void)m_log.WriteEventLog(QStringLiteral("InsertAttLog Failed.") + describe(transaction)
+                                  + QStringLiteral(" Error:") + why + QStringLiteral("; spool: ")
+                                  + QString::fromStdString(kept.error().message));
+        return Outcome::Lost;
+    }
+    (void)m_log.WriteEventLog(QStringLiteral("Transaction kept in the spool (") + why + QStringLiteral("): ")
+                              + describe(transaction));
+    return Outcome::Spooled;
+}
+
+TransactionLog::Outcome TransactionLog::InsertAttLog(const QString& userId, const QString& peerIp,
+                                                     const QString& serverId, const QDateTime& when)
+{
+    SpooledTransaction t;
+    t.id = TransactionSpool::newId();
+    t.userId = PadUserId(userId);
+    t.peerIp = peerIp;
+    t.serverId = serverId;
+    t.date = when.toString(QStringLiteral("yyyy-MM-dd"));
+    t.time = when.toString(QStringLiteral("hh:mm:ss"));
+
+    std::lock_guard lock(m_writeMutex);
+    // Earlier transactions still waiting go first.
+    if (m_spool.hasPending()) {
+        const Outcome kept = keep(t, QStringLiteral("earlier transactions are waiting"));
+        if (kept == Outcome::Spooled)
+            flushLocked();
+        return kept;
+    }
+    const Attempt attempt = write(t, false, false);
+    switch (attempt.kind) {
+    case Attempt::Written:
+    case Attempt::AlreadyWritten:
+        showRecent();
+        return Outcome::Written;
+    case Attempt::Refused:
+        logRefusal(t, attempt.failure);
+        return Outcome::Refused;
+    case Attempt::InDoubt:
+        t.devId = attempt.devId;
+        t.inDoubt = true;
+        return keep(t, QStringLiteral("database connection lost while committing"));
+    case Attempt::Unreachable:
+        break;
+    }
+    return keep(t, QStringLiteral("database unreachable"));
+}
+
+int TransactionLog::flushLocked()
+{
+    const QList<SpooledTransaction> pending = m_spool.pending();
+    int done = 0;
+    bool first = true;
+    for (const SpooledTransaction& t : pending) {
+        // Only the first one can have been written by an attempt whose answer never came: every
+        // later one was never tried, as writing stops at the first failure.
+        const Attempt attempt = write(t, true, first || t.inDoubt);
+        first = false;
+        if (attempt.kind == Attempt::Unreachable || attempt.kind == Attempt::InDoubt)
+            break;
+        if (attempt.kind == Attempt::Refused) {
+            logRefusal(t, attempt.failure);
+            (void)m_log.WriteEventLog(QStringLiteral("Spooled transaction refused by the database, dropped: ")
+                                      + describe(t) + QStringLiteral(" Error:") + attempt.failure);
+        } else {
+            (void)m_log.WriteEventLog((attempt.kind == Attempt::Written ? QStringLiteral("Spooled transaction written: ")
+                                                                        : QStringLiteral("Spooled transaction was already written: "))
+                                      + describe(t));
+        }
+        if (auto marked = m_spool.markWritten(t.id); !marked)
+            (void)m_log.WriteEventLog(QStringLiteral("Transaction spool ") + m_spool.path()
+                                      + QStringLiteral(" cannot be updated: ")
+                                      + QString::fromStdString(marked.error().message));
+        ++done;
+    }
+    if (done > 0) {
+        (void)m_log.WriteEventLog(QStringLiteral("Transaction spool: ") + QString::number(done)
+                                  + QStringLiteral(" written, ") + QString::number(m_spool.pending().size())
+                                  + QStringLiteral(" waiting"));
+        showRecent();
+    }
+    return done;
+}
+
+int TransactionLog::flushSpool()
+{
+    std::lock_guard lock(m_writeMutex);
+    if (!m_spool.hasPending())
+        return 0;
+    return flushLocked();
+}
+
+void TransactionLog::retryLoop(std::chrono::milliseconds interval)
+{
+    for (;;) {
+        {
+            std::unique_lock lock(m_retryMutex);
+            if (m_retryWake.wait_for(lock, interval, [this] { return m_stopRetry; }))
+                break;
+        }
+        flushSpool();
+    }
+    m_storage.database().closeThisThread();
+}
+
+void TransactionLog::startRetrying(std::chrono::milliseconds interval)
+{
+    stopRetrying();
+    {
+        std::lock_guard lock(m_retryMutex);
+        m_stopRetry = false;
+    }
+    m_retryThread = std::thread([this, interval] { retryLoop(interval); });
+}
+
+void TransactionLog::stopRetrying()
+{
+    {
+        std::lock_guard lock(m_retryMutex);
+        m_stopRetry = true;
+    }
+    m_retryWake.notify_all();
+    if (m_retryThread.joinable())
+        m_retryThread.join();
+}
+
+} // namespace tavo
