@@ -1,0 +1,92 @@
+#include "api/TemplateCache.h"
+
+#include "match/Matcher.h"
+#include "template/TemplateCodec.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace fp {
+
+namespace {
+
+// Below this a template matches nothing in practice; it is held (the caller asked for it) but counted apart.
+constexpr std::size_t kSearchableMinutiae = 6;
+
+bool searchable(const Features& features) { return features.minutiae.size() >= kSearchableMinutiae; }
+
+} // namespace
+
+Result<int> TemplateCache::add(int userId, const Features& features) {
+    if (userId <= 0) {
+        return makeError(ErrorCode::InvalidArgument, "user number must be positive");
+    }
+    std::vector<std::uint8_t> bytes = encodeTemplate(features);
+    Status added = m_gallery.add(userId, features);
+    if (!added) {
+        return added.error();
+    }
+    std::unique_lock lock(m_mutex);
+    auto& own = m_templates[userId];
+    own.push_back(std::move(bytes));
+    ++m_held;
+    if (!searchable(features)) {
+        ++m_unusable;
+    }
+    return static_cast<int>(own.size());
+}
+
+int TemplateCache::remove(int userId) {
+    std::unique_lock lock(m_mutex);
+    auto it = m_templates.find(userId);
+    if (it == m_templates.end()) {
+        return 0;
+    }
+    for (const auto& bytes : it->second) {
+        Result<Features> features = decodeTemplate(bytes);
+        if (features && !searchable(*features)) {
+            --m_unusable;
+        }
+    }
+    const int removed = static_cast<int>(it->second.size());
+    m_held -= removed;
+    m_templates.erase(it);
+    m_gallery.remove(userId);
+    return removed;
+}
+
+TemplateCache::Counts TemplateCache::counts() const {
+    std::shared_lock lock(m_mutex);
+    return Counts{m_unusable, m_held};
+}
+
+TemplateCache::Hit TemplateCache::search(const Features& probe, int threshold, bool confirm) const {
+    const Gallery::Match found = m_gallery.search(probe, threshold);
+    Hit hit{found.userId, found.score};
+    if (!confirm || found.userId <= 0) {
+        return hit;
+    }
+    std::vector<std::vector<std::uint8_t>> own;
+    {
+        std::shared_lock lock(m_mutex);
+        auto it = m_templates.find(found.userId);
+        if (it != m_templates.end()) {
+            own = it->second;
+        }
+    }
+    const MatchTemplate preparedProbe = prepareTemplate(probe);
+    int best = 0;
+    for (const auto& bytes : own) {
+        Result<Features> features = decodeTemplate(bytes);
+        if (features) {
+            best = std::max(best, matchScore(preparedProbe, prepareTemplate(*features)));
+        }
+    }
+    if (best < threshold) {
+        hit.userId = 0; // removed meanwhile, or the index's pick does not hold up
+    }
+    hit.score = std::max(hit.score, best);
+    return hit;
+}
+
+} // namespace fp

@@ -1,0 +1,42 @@
+#pragma once
+// One 1:N cache of the engine: the gallery index that searches, beside each user's templates in byte
+// form for the confirming 1:1 comparison and for the counts.
+#include "core/Features.h"
+#include "core/Result.h"
+#include "match/Gallery.h"
+
+#include <cstdint>
+#include <shared_mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace fp {
+
+class TemplateCache {
+public:
+    struct Counts {
+        int unusable = 0; // held, but too few minutiae to be found by a search
+        int held = 0;
+    };
+    struct Hit {
+        int userId = 0;
+        int score = 0;
+    };
+
+    // Returns how many templates the user now holds.
+    Result<int> add(int userId, const Features& features);
+    int remove(int userId);
+    Counts counts() const;
+    // With confirm, the gallery's answer stands only if a full comparison with the user's own
+    // templates also reaches the threshold.
+    Hit search(const Features& probe, int threshold, bool confirm) const;
+
+private:
+    Gallery m_gallery;
+    mutable std::shared_mutex m_mutex; // guards the maps below, never held during a gallery search
+    std::unordered_map<int, std::vector<std::vector<std::uint8_t>>> m_templates;
+    int m_held = 0;
+    int m_unusable = 0;
+};
+
+} // namespace fp

@@ -1,0 +1,74 @@
+#include "enroll/Enrollment.h"
+
+#include "match/Matcher.h"
+
+#include <algorithm>
+
+namespace fp {
+
+Enrollment::Enrollment(EnrollmentOptions options) : m_options(options) {
+    m_options.sampleCount = std::max(1, m_options.sampleCount);
+}
+
+EnrollStep Enrollment::addSample(const Features& sample) {
+    if (m_finished) {
+        return EnrollStep::Failed;
+    }
+    if (sample.quality < m_options.minQuality || static_cast<int>(sample.minutiae.size()) < m_options.minMinutiae) {
+        return reject(RejectReason::PoorQuality);
+    }
+    Sample candidate{sample, prepareTemplate(sample)};
+    if (!m_samples.empty()) {
+        int best = 0;
+        for (const Sample& earlier : m_samples) {
+            best = std::max(best, matchScore(candidate.prepared, earlier.prepared));
+        }
+        if (best < m_options.sameFingerScore) {
+            return reject(RejectReason::DifferentFinger);
+        }
+    }
+    m_lastReject = RejectReason::None;
+    m_rejectionsInRow = 0;
+    m_samples.push_back(std::move(candidate));
+    if (accepted() < m_options.sampleCount) {
+        return EnrollStep::Continue;
+    }
+    chooseResult();
+    m_finished = true;
+    return EnrollStep::Succeeded;
+}
+
+EnrollStep Enrollment::reject(RejectReason reason) {
+    m_lastReject = reason;
+    if (++m_rejectionsInRow >= m_options.maxRejectionsInRow) {
+        m_finished = true;
+        m_samples.clear();
+        return EnrollStep::Failed;
+    }
+    return EnrollStep::Rejected;
+}
+
+// The sample with the highest total score against the others sits in the middle of the finger's
+// impressions: it shares the most area with all of them, so later presses (which vary the same way)
+// match it best. Ties go to the better image.
+void Enrollment::chooseResult() {
+    std::size_t bestIndex = 0;
+    long bestTotal = -1;
+    for (std::size_t i = 0; i < m_samples.size(); ++i) {
+        long total = 0;
+        for (std::size_t j = 0; j < m_samples.size(); ++j) {
+            if (i != j) {
+                total += matchScore(m_samples[i].prepared, m_samples[j].prepared);
+            }
+        }
+        const bool better = total > bestTotal ||
+            (total == bestTotal && m_samples[i].features.quality > m_samples[bestIndex].features.quality);
+        if (better) {
+            bestTotal = total;
+            bestIndex = i;
+        }
+    }
+    m_result = m_samples[bestIndex].features;
+}
+
+} // namespace fp
