@@ -22,16 +22,17 @@ struct SetBounds {
     int maxFte;
 };
 
-// Measured 2026-12-12 (EER / FMR1000 / FTE): DB1 5.12/15.0/0, DB2 3.09/6.8/0, DB3 10.85/37.1/2,
-// DB4 12.38/43.6/1.
+// Measured 2026-12-12 while extraction and matching were still being tuned (all pairs, EER /
+// FMR1000, worst of the runs that day): DB1 2.93/6.07, DB2 3.35/6.43, DB3 5.91/17.50,
+// DB4 8.79/28.57; average 4.81/14.64; no failure to enrol.
 constexpr SetBounds kBounds[] = {
-    {"DB1_B", 0.060, 0.17, 0},
-    {"DB2_B", 0.040, 0.09, 0},
-    {"DB3_B", 0.120, 0.40, 2},
-    {"DB4_B", 0.135, 0.46, 1},
+    {"DB1_B", 0.040, 0.100, 0},
+    {"DB2_B", 0.045, 0.100, 0},
+    {"DB3_B", 0.075, 0.220, 0},
+    {"DB4_B", 0.105, 0.330, 0},
 };
-constexpr double kMaxAverageEer = 0.085;
-constexpr double kMaxAverageFmr1000 = 0.28;
+constexpr double kMaxAverageEer = 0.060;
+constexpr double kMaxAverageFmr1000 = 0.180;
 
 std::filesystem::path setFolder(const char* name) {
     return std::filesystem::path(TAVO_FINGERPRINTS_DIR) / "fvc2002" / name;
