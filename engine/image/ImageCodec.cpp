@@ -2,7 +2,9 @@
 
 #include "image/ImageFormats.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <iterator>
 
 namespace fp {
@@ -65,6 +67,9 @@ Result<Image> decodeImage(std::span<const std::uint8_t> bytes, int dpi) {
 }
 
 Result<Image> loadImageFile(const std::string& path, int dpi) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return makeError(ErrorCode::IoError, "a folder, not an image file: " + path);
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return makeError(ErrorCode::IoError, "cannot open " + path);

@@ -266,6 +266,7 @@ TEST_F(TempDir, WritersCreateFilesThatLoad) {
 
 TEST_F(TempDir, FileErrorsAreReported) {
     EXPECT_EQ(loadImageFile(path("missing.png")).error().code, ErrorCode::IoError);
+    EXPECT_EQ(loadImageFile(m_dir.string()).error().code, ErrorCode::IoError);
     EXPECT_EQ(writeBmp(patternImage(), path("no/such/dir/a.bmp")).error().code, ErrorCode::IoError);
     EXPECT_EQ(writePng(Image{}, path("empty.png")).error().code, ErrorCode::InvalidArgument);
     EXPECT_EQ(writeJpeg(patternImage(), path("q.jpg"), 0).error().code, ErrorCode::InvalidArgument);
