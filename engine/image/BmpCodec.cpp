@@ -102,14 +102,28 @@ Result<Image> decodeBmp(Bytes bytes) {
         const int sourceRow = topDown ? y : image.height - 1 - y;
         const std::uint8_t* row = bytes.data() + pixelOffset + stride * static_cast<std::uint64_t>(sourceRow);
         std::uint8_t* out = &image.pixels[static_cast<std::size_t>(y) * image.width];
-        for (int x = 0; x < image.width; ++x) {
-            switch (bitsPerPixel) {
-            case 1: out[x] = gray[(row[x >> 3] >> (7 - (x & 7))) & 1]; break;
-            case 4: out[x] = gray[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15]; break;
-            case 8: out[x] = gray[row[x]]; break;
-            case 24: out[x] = grayOf(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
-            default: out[x] = grayOf(row[4 * x + 2], row[4 * x + 1], row[4 * x]); break;
-            }
+        const int w = image.width;
+        switch (bitsPerPixel) { // one loop per depth: the switch stays out of the pixel loop
+        case 1:
+            for (int x = 0; x < w; ++x)
+                out[x] = gray[(row[x >> 3] >> (7 - (x & 7))) & 1];
+            break;
+        case 4:
+            for (int x = 0; x < w; ++x)
+                out[x] = gray[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+            break;
+        case 8:
+            for (int x = 0; x < w; ++x)
+                out[x] = gray[row[x]];
+            break;
+        case 24:
+            for (int x = 0; x < w; ++x)
+                out[x] = grayOf(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+            break;
+        default:
+            for (int x = 0; x < w; ++x)
+                out[x] = grayOf(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+            break;
         }
     }
     return image;
