@@ -9,7 +9,7 @@ TAVO_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-mysql
   mariadb-server mariadb-client
-  libfprint-2-dev libtiff-dev libpng-dev libjpeg-dev
+  libfprint-2-dev libglib2.0-dev libtiff-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick fonts-dejavu-core
 )
