@@ -1,0 +1,301 @@
+#include "ZoneCache.h"
+
+#include <QSqlQuery>
+#include <QTimer>
+
+#include "EventLog.h"
+#include "FailureText.h"
+#include "Helpers.h"
+#include "ServerObserver.h"
+#include "Storage.h"
+#include "SysLog.h"
+#include "TemplateCache.h"
+
+namespace tavo {
+namespace {
+
+constexpr char kLoad[] =
+    " SELECT US.USER_NAME, TPL.TPL_ID,TPL.USER_ID, TPL.TPL_DATA  "
+    " from USER US  LEFT JOIN DEPARTMENT DEP ON US.DEP_ID = DEP.DEP_ID , TEMPLATE TPL "
+    " WHERE US.USER_ID=TPL.USER_ID AND US.USER_VALID='Y' AND (DEP.ZN_ID=? OR US.ZN_ID=?)";
+
+constexpr char kServerStamp[] = "SELECT SVR_IP, SVR_ID, DATE FROM SERVER WHERE SVR_ID=?";
+
+constexpr char kRefresh[] =
+    " SELECT US.USER_NAME, TPL.USER_ID, TPL.TPL_DATA  "
+    " from USER US  LEFT JOIN DEPARTMENT DEP ON US.DEP_ID = DEP.DEP_ID , TEMPLATE TPL "
+    " WHERE US.USER_ID=TPL.USER_ID AND US.USER_VALID='Y' "
+    " AND (DEP.ZN_ID=? OR US.ZN_ID=?) AND TPL.DATE > ?";
+
+constexpr char kSetServerDate[] = "UPDATE SERVER SET DATE = ? WHERE SVR_ID=?";
+constexpr char kRefreshSetting[] = "SELECT SYS_VALUE FROM SYSSETTING WHERE SYS_ID=8";
+
+// A server that never refreshed has no stamp: every template is later than the zero date.
+constexpr char kNoStamp[] = "1899-12-30 00:00:00";
+constexpr int kStatusPanel = 3;
+constexpr int kProgressStart = 40;
+
+const QString kStampFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+QString errorClass(const fp::Error& error)
+{
+    switch (error.code) {
+    case fp::ErrorCode::InvalidArgument: return QStringLiteral("InvalidArgument");
+    case fp::ErrorCode::UnsupportedFormat: return QStringLiteral("UnsupportedFormat");
+    case fp::ErrorCode::CorruptData: return QStringLiteral("CorruptData");
+    case fp::ErrorCode::IoError: return QStringLiteral("IoError");
+    case fp::ErrorCode::PoorQuality: return QStringLiteral("PoorQuality");
+    case fp::ErrorCode::NotFound: return QStringLiteral("NotFound");
+    }
+    return QStringLiteral("Error");
+}
+
+QString refreshRateText(int minutes)
+{
+    return QStringLiteral("  Refresh Rate : Every ") + QString::number(minutes) + QStringLiteral(" Minutes");
+}
+
+} // namespace
+
+int progressStep(qint64 rows)
+{
+    return static_cast<int>((rows + 25) / 50);
+}
+
+ZoneCache::ZoneCache(Storage& storage, EventLog& log, TemplateCache& cache)
+    : m_storage(storage), m_log(log), m_cache(cache)
+{
+}
+
+ZoneCache::~ZoneCache() = default;
+
+void ZoneCache::setServer(const QString& zoneId, const QString& serverId)
+{
+    std::lock_guard lock(m_mutex);
+    m_zoneId = zoneId;
+    m_serverId = serverId;
+}
+
+void ZoneCache::setServiceRunning(bool running)
+{
+    std::lock_guard lock(m_mutex);
+    m_serviceRunning = running;
+}
+
+bool ZoneCache::serviceRunning() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_serviceRunning;
+}
+
+bool ZoneCache::engineReady() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_engineReady;
+}
+
+CacheCounters ZoneCache::counters() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_counters;
+}
+
+int ZoneCache::refreshMinutes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_refreshMinutes;
+}
+
+bool ZoneCache::autoRefreshActive() const
+{
+    return m_timer && m_timer->isActive();
+}
+
+void ZoneCache::showCounters()
+{
+    const CacheCounters now = counters();
+    m_log.observer().counterChanged(Counter::FingerPrints, now.fingerprintCount);
+    m_log.observer().counterChanged(Counter::BadFingerPrint, now.badTemplateCount);
+}
+
+void ZoneCache::logBadTemplate(const QString& paddedUserId, const fp::Error& error)
+{
+    WriteSysLog(m_storage, QStringLiteral("MainFUNC Decode Template Failed. ID:") + paddedUserId
+                               + QStringLiteral(" Error:")
+                               + failureText(errorClass(error), QString::fromStdString(error.message)));
+    (void)m_log.WriteEventLog(QStringLiteral("Decode Template Failed ID: ") + paddedUserId);
+}
+
+fp::Status ZoneCache::LoadZoneTemplates(const QString& zoneId)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_counters = CacheCounters{};
+        m_engineReady = true;
+    }
+    auto query = m_storage.query({QString::fromLatin1(kLoad), {zoneId, zoneId}});
+    if (!query)
+        return query.error();
+    const qint64 total = query->size();
+    if (total <= 0)
+        return fp::Ok{};
+
+    ServerObserver& observer = m_log.observer();
+    const int step = progressStep(total);
+    observer.serviceLabel(QStringLiteral("counter"), QStringLiteral("0"));
+    observer.serviceLabel(QStringLiteral("slash"), QStringLiteral("/"));
+    observer.serviceLabel(QStringLiteral("total"), QString::number(total) + QStringLiteral(" Templates"));
+
+    qint64 row = 0;
+    qint64 bad = 0;
+    qint64 threshold = step;
+    int position = kProgressStart;
+    QList<qint64> badIds;
+    while (query->next()) {
+        const int userId = query->value(QStringLiteral("USER_ID")).toInt();
+        QString text = query->value(QStringLiteral("TPL_DATA")).toString();
+        if (text.isEmpty())
+            text = QStringLiteral("0");
+        if (auto added = m_cache.addText(userId, text); !added) {
+            logBadTemplate(PadUserId(QString::number(userId)), added.error());
+            badIds.append(query->value(QStringLiteral("TPL_ID")).toLongLong());
+            ++bad;
+        }
+        ++row;
+        if (row > threshold) {
+            threshold += step;
+            observer.serviceProgress(++position);
+        }
+        observer.serviceLabel(QStringLiteral("counter"), QString::number(row));
+    }
+
+    int countA = 0;
+    int countB = 0;
+    const fp::Status counted = m_cache.count(countA, countB);
+    {
+        std::lock_guard lock(m_mutex);
+        m_counters.badTemplateCount = bad;
+        m_counters.badTemplateIds = badIds;
+        if (bad > 0)
+            m_engineReady = false;
+        if (counted) {
+            m_counters.fingerprintCount = countB;
+            m_counters.oneToNCount = countB - countA;
+        }
+    }
+    showCounters();
+    const CacheCounters now = counters();
+    (void)m_log.WriteEventLog(QStringLiteral("1:N FingerPrint Template : ") + QString::number(now.oneToNCount));
+    (void)m_log.WriteEventLog(QStringLiteral("Bad Templates            : ") + QString::number(now.badTemplateCount));
+    for (const char* label : {"counter", "slash", "total"})
+        observer.serviceLabel(QString::fromLatin1(label), QString());
+    if (!counted)
+        return counted.error();
+    return fp::Ok{};
+}
+
+fp::Status ZoneCache::RefreshZoneTemplates(const QString& zoneId, const QString& serverId)
+{
+    auto server = m_storage.query({QString::fromLatin1(kServerStamp), {serverId}});
+    if (!server)
+        return server.error();
+    QString stamp = QString::fromLatin1(kNoStamp);
+    if (server->next() && !server->value(QStringLiteral("DATE")).isNull())
+        stamp = server->value(QStringLiteral("DATE")).toDateTime().toString(kStampFormat);
+
+    // The new stamp is taken before the templates are read: one written while the refresh runs
+    // is then picked up by the next refresh rather than never.
+    const QDateTime started = QDateTime::currentDateTime();
+    auto rows = m_storage.query({QString::fromLatin1(kRefresh), {zoneId, zoneId, stamp}});
+    if (!rows)
+        return rows.error();
+    const qint64 total = std::max<qint64>(rows->size(), 0);
+    ServerObserver& observer = m_log.observer();
+    qint64 row = 0;
+    while (rows->next()) {
+        const int userId = rows->value(QStringLiteral("USER_ID")).toInt();
+        const QString padded = PadUserId(QString::number(userId));
+        auto bytes = m_cache.decode(rows->value(QStringLiteral("TPL_DATA")).toString());
+        if (!bytes)
+            logBadTemplate(padded, bytes.error());
+        else if (auto added = m_cache.addBytes(userId, *bytes); !added)
+            logBadTemplate(padded, added.error());
+        ++row;
+        observer.statusBarText(kStatusPanel, QStringLiteral("  Refresh Rate : ") + QString::number(total)
+                                                 + QStringLiteral(" / ") + QString::number(row));
+    }
+    SetServerDate(serverId, started);
+    observer.statusBarText(kStatusPanel, refreshRateText(refreshMinutes()));
+    return fp::Ok{};
+}
+
+bool ZoneCache::SetServerDate(const QString& serverId, const QDateTime& now)
+{
+    return m_storage.ExecDB({QString::fromLatin1(kSetServerDate), {now.toString(kStampFormat), serverId}});
+}
+
+bool ZoneCache::InitializeAutoRefreshDB()
+{
+    int minutes = 0;
+    if (auto setting = m_storage.query({QString::fromLatin1(kRefreshSetting), {}}); setting && setting->next()) {
+        bool ok = false;
+        minutes = setting->value(0).toString().trimmed().toInt(&ok);
+        if (!ok)
+            minutes = 0;
+    }
+    // A period of no minutes would refresh without pause; the timer's interval must fit an int.
+    constexpr int kMaxMinutes = std::numeric_limits<int>::max() / 60000;
+    if (minutes <= 0 || minutes > kMaxMinutes) {
+        stopAutoRefresh();
+        m_log.observer().statusBarText(kStatusPanel, QStringLiteral("  Refresh Rate : Failed to Initialize."));
+        return false;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_refreshMinutes = minutes;
+    }
+    if (!m_timer) {
+        m_timer = std::make_unique<QTimer>();
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this] { refreshTick(); });
+    }
+    m_timer->start(minutes * 60000);
+    m_log.observer().statusBarText(kStatusPanel, refreshRateText(minutes));
+    return true;
+}
+
+void ZoneCache::stopAutoRefresh()
+{
+    if (m_timer)
+        m_timer->stop();
+}
+
+void ZoneCache::refreshTick()
+{
+    QString zone;
+    QString server;
+    {
+        std::lock_guard lock(m_mutex);
+        zone = m_zoneId;
+        server = m_serverId;
+    }
+    if (auto refreshed = RefreshZoneTemplates(zone, server); !refreshed) {
+        (void)m_log.WriteEventLog(QStringLiteral("Refresh User Data Failed :")
+                                  + QString::fromStdString(refreshed.error().message));
+        m_log.observer().statusBarText(kStatusPanel, QStringLiteral("  Refresh User Data Failed "));
+        return;
+    }
+    (void)m_log.WriteEventLog(QStringLiteral("Refresh User Data"));
+}
+
+bool ZoneCache::UncacheUser(const QString& userId)
+{
+    if (!serviceRunning())
+        return false;
+    bool ok = false;
+    const int number = userId.trimmed().toInt(&ok);
+    if (!ok || number <= 0)
+        return false;
+    return m_cache.remove(number).ok();
+}
+
+} // namespace tavo

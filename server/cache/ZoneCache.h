@@ -1,0 +1,82 @@
+#pragma once
+// The zone's templates in the engine cache: the full load at service start, the timed incremental
+// refresh by date stamps, and the removal of a user's templates while the service runs. Keeps the
+// counts the main window shows ("FingerPrints :", "Bad FingerPrint :").
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+#include "core/Result.h"
+
+class QTimer;
+
+namespace tavo {
+
+class EventLog;
+class Storage;
+class TemplateCache;
+
+struct CacheCounters {
+    qint64 fingerprintCount = 0; // templates the engine holds
+    qint64 oneToNCount = 0;      // of those, the ones it searches with
+    qint64 badTemplateCount = 0; // templates the full load could not add
+    QList<qint64> badTemplateIds; // their TPL_IDs
+};
+
+// The progress bar advances once per this many rows: a fiftieth, rounded half up (0 below 25 rows).
+int progressStep(qint64 rows);
+
+class ZoneCache {
+public:
+    ZoneCache(Storage& storage, EventLog& log, TemplateCache& cache);
+    ~ZoneCache();
+    ZoneCache(const ZoneCache&) = delete;
+    ZoneCache& operator=(const ZoneCache&) = delete;
+
+    // The server these refreshes are for (ServerZoneId, ServerId).
+    void setServer(const QString& zoneId, const QString& serverId);
+    void setServiceRunning(bool running);
+    bool serviceRunning() const;
+    // False after a full load met a bad template, until the program starts again.
+    bool engineReady() const;
+    CacheCounters counters() const;
+    int refreshMinutes() const;
+    bool autoRefreshActive() const;
+
+    // Full load of the zone's valid users' templates, one engine call per template. An error only
+    // when the database could not answer; bad templates are counted, logged and listed.
+    fp::Status LoadZoneTemplates(const QString& zoneId);
+    // Adds the templates written strictly after the server's stamp, then moves the stamp.
+    fp::Status RefreshZoneTemplates(const QString& zoneId, const QString& serverId);
+    bool SetServerDate(const QString& serverId, const QDateTime& now = QDateTime::currentDateTime());
+    // Reads the refresh period (SYSSETTING 8) and arms the refresh timer on the calling thread,
+    // which must run an event loop. False, timer off, when the setting is missing or unusable.
+    bool InitializeAutoRefreshDB();
+    void stopAutoRefresh();
+    // One tick of the refresh timer, for setServer()'s zone and server.
+    void refreshTick();
+    // Drops the user's templates from the cache while the service runs; false otherwise.
+    bool UncacheUser(const QString& userId);
+
+private:
+    void showCounters();
+    void logBadTemplate(const QString& paddedUserId, const fp::Error& error);
+
+    Storage& m_storage;
+    EventLog& m_log;
+    TemplateCache& m_cache;
+
+    mutable std::mutex m_mutex; // guards the state below; engine calls are the engine's to serialise
+    CacheCounters m_counters;
+    bool m_engineReady = false;
+    bool m_serviceRunning = false;
+    int m_refreshMinutes = 0;
+    QString m_zoneId;
+    QString m_serverId;
+    std::unique_ptr<QTimer> m_timer;
+};
+
+} // namespace tavo
