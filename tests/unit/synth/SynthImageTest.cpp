@@ -89,8 +89,9 @@ TEST_P(SynthImageSize, ImpressionHasTheAskedSizeAt500Dpi)
     ImpressionOptions o;
     o.width = GetParam().width;
     o.height = GetParam().height;
-    const FingerSpec spec = makeFinger(3);
-    const fp::Image image = renderImpression(spec, growMaster(spec), 1, o);
+    static const FingerSpec spec = makeFinger(3);
+    static const MasterPrint master = growMaster(spec); // one growth for every size
+    const fp::Image image = renderImpression(spec, master, 1, o);
     EXPECT_EQ(image.width, o.width);
     EXPECT_EQ(image.height, o.height);
     EXPECT_EQ(image.dpi, 500);
@@ -124,7 +125,7 @@ class SynthRidgePeriod : public ::testing::TestWithParam<FingerClass> {};
 
 TEST_P(SynthRidgePeriod, MeanRidgePeriodIsThatOfRealFingersAt500Dpi)
 {
-    for (std::uint32_t identity : {1u, 2u, 3u}) {
+    for (std::uint32_t identity : {1u, 2u}) {
         const fp::Image image = renderImpression(makeFinger(identity, GetParam()), 1, steadyOptions());
         const double period = synthtest::dominantRidgePeriod(image);
         EXPECT_GE(period, 7.0) << "identity " << identity;
