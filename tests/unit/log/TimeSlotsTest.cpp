@@ -1,0 +1,88 @@
+// The pure parts of the access check and of the cache loader's progress display.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "HeadlessObserver.h"
+#include "TimeZoneCheck.h"
+#include "ZoneCache.h"
+
+namespace tavo {
+namespace {
+
+TimeSlot slot(int inHour, int outHour)
+{
+    return {QTime(inHour, 0), QTime(outHour, 0)};
+}
+
+TEST(TimeSlots, BothEndsIncludedToTheSecond)
+{
+    GroupSlots zones{};
+    zones[2] = slot(8, 17); // only the third slot is set
+    const struct {
+        QTime time;
+        bool allowed;
+    } cases[] = {
+        {QTime(7, 59, 59), false}, {QTime(8, 0, 0), true}, {QTime(12, 0), true},
+        {QTime(17, 0, 0), true},   {QTime(17, 0, 0, 999), true}, {QTime(17, 0, 1), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(slotsAllow(zones, c.time), c.allowed) << c.time.toString().toStdString();
+}
+
+TEST(TimeSlots, EmptySlotsNeverMatchEvenAtMidnight)
+{
+    EXPECT_FALSE(slotsAllow(GroupSlots{}, QTime(0, 0)));
+    GroupSlots zones{};
+    zones[0] = slot(6, 14);
+    zones[4] = slot(20, 23);
+    EXPECT_TRUE(slotsAllow(zones, QTime(21, 0)));
+    EXPECT_FALSE(slotsAllow(zones, QTime(18, 0)));
+}
+
+TEST(TimeSlots, WeekdayCodesStartTheWeekOnSunday)
+{
+    // 2026-02-01 is a Sunday.
+    const char* expected[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(weekdayCode(QDate(2026, 2, 1).addDays(i)), QString::fromLatin1(expected[i]));
+    EXPECT_TRUE(weekdayCode(QDate()).isEmpty());
+    const QString sunday = timeZoneStatement(QStringLiteral("SUN"));
+    EXPECT_FALSE(sunday.contains(QStringLiteral("MON")));
+    EXPECT_EQ(sunday.count(QStringLiteral("TZ_SUN_IN")), 10);
+}
+
+TEST(ProgressStep, AFiftiethRoundedHalfUp)
+{
+    const struct {
+        qint64 rows;
+        int step;
+    } cases[] = {{1, 0}, {24, 0}, {25, 1}, {74, 1}, {75, 2}, {1000, 20}, {1024, 20}, {1025, 21}};
+    for (const auto& c : cases)
+        EXPECT_EQ(progressStep(c.rows), c.step) << c.rows;
+}
+
+TEST(HeadlessObserver, LinesAndCountersGoOutWhole)
+{
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    {
+        HeadlessObserver observer(out);
+        observer.eventLine(QStringLiteral("2026-01-31  08:00:00:000   Service Started"));
+        observer.statusLine(QStringLiteral("2026-01-31  08:00:00   Insert ZENT : 127.0.0.2"));
+        observer.counterChanged(Counter::BadFingerPrint, 2);
+        observer.counterChanged(Counter::OnlineClients, 1);
+    }
+    std::rewind(out);
+    char buffer[512] = {};
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
+    std::fclose(out);
+    EXPECT_EQ(QString::fromUtf8(buffer, static_cast<qsizetype>(n)),
+              QStringLiteral("2026-01-31  08:00:00:000   Service Started\n"
+                             "2026-01-31  08:00:00   Insert ZENT : 127.0.0.2\n"
+                             "Bad FingerPrint : 2\n"
+                             "Online Clients : 1\n"));
+}
+
+} // namespace
+} // namespace tavo
