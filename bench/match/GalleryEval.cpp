@@ -10,27 +10,34 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <array>
 
 using namespace fp;
 
 int main(int argc, char** argv) {
     const std::size_t distractors = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 2000;
-    const std::size_t shortlist = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 32;
+    std::vector<std::size_t> shortlists;
+    for (int i = 2; i < argc; ++i) shortlists.push_back(std::strtoul(argv[i], nullptr, 10));
+    if (shortlists.empty()) shortlists = {16, 32, 64};
     const auto all = benchdata::loadIsoSets(TAVO_FINGERPRINTS_DIR);
     if (all.empty()) {
         std::puts("no ISO sets found");
         return 0;
     }
-    Gallery::Options options;
-    options.shortlist = shortlist;
-    Gallery gallery(options);
+    std::vector<std::unique_ptr<Gallery>> galleries;
+    for (const std::size_t s : shortlists) {
+        Gallery::Options options;
+        options.shortlist = s;
+        galleries.push_back(std::make_unique<Gallery>(options));
+    }
     std::vector<std::pair<int, MatchTemplate>> exhaustive;
     std::vector<const benchdata::Impression*> probes;
     std::vector<const Features*> enrolled;
     for (const auto& imp : all) {
         const int user = (imp.set + 1) * 1000 + imp.finger;
         if (imp.impression <= 4) {
-            (void)gallery.add(user, imp.features);
+            for (auto& g : galleries) (void)g->add(user, imp.features);
             exhaustive.emplace_back(user, prepareTemplate(imp.features));
             enrolled.push_back(&imp.features);
         } else {
@@ -41,13 +48,17 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < distractors; ++i) {
         const Features f = benchdata::jittered(*enrolled[i % enrolled.size()], rng);
         const int user = 100000 + static_cast<int>(i);
-        (void)gallery.add(user, f);
+        for (auto& g : galleries) (void)g->add(user, f);
         exhaustive.emplace_back(user, prepareTemplate(f));
     }
-    std::printf("gallery %zu templates, %.0f bytes per template\n", gallery.templateCount(),
-                double(gallery.memoryBytes()) / double(gallery.templateCount()));
-    int same = 0, correct = 0, correctExhaustive = 0;
-    double totalMs = 0;
+    std::printf("gallery %zu templates, %.0f bytes per template\n", galleries[0]->templateCount(),
+                double(galleries[0]->memoryBytes()) / double(galleries[0]->templateCount()));
+    // The same decision at a threshold: the same user, or nobody on both sides.
+    const int thresholds[] = {0, 20, 30, 40};
+    std::vector<std::array<int, 4>> same(galleries.size(), std::array<int, 4>{});
+    std::vector<int> correct(galleries.size(), 0);
+    std::vector<double> totalMs(galleries.size(), 0);
+    int correctExhaustive = 0;
     for (const auto* p : probes) {
         const int truth = (p->set + 1) * 1000 + p->finger;
         const MatchTemplate pt = prepareTemplate(p->features);
@@ -59,15 +70,24 @@ int main(int argc, char** argv) {
                 bestUser = user;
             }
         }
-        const auto t0 = std::chrono::steady_clock::now();
-        const auto m = gallery.search(p->features, 0);
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        same += m.userId == bestUser;
-        correct += m.userId == truth;
         correctExhaustive += bestUser == truth;
+        for (std::size_t g = 0; g < galleries.size(); ++g) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const auto m = galleries[g]->search(p->features, 0);
+            totalMs[g] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            correct[g] += m.userId == truth;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const int expected = bestScore >= thresholds[k] ? bestUser : 0;
+                const int got = m.score >= thresholds[k] ? m.userId : 0;
+                same[g][k] += expected == got;
+            }
+        }
     }
     const double n = double(probes.size());
-    std::printf("probes %zu: same best user as exhaustive %.1f%%, right finger %.1f%% (exhaustive %.1f%%), "
-                "search %.2f ms mean\n",
-                probes.size(), 100 * same / n, 100 * correct / n, 100 * correctExhaustive / n, totalMs / n);
+    std::printf("probes %zu, exhaustive right finger %.1f%%\n", probes.size(), 100 * correctExhaustive / n);
+    for (std::size_t g = 0; g < galleries.size(); ++g)
+        std::printf("shortlist %3zu: same decision as exhaustive at threshold 0/20/30/40: %.1f%% %.1f%% %.1f%% %.1f%%; "
+                    "right finger %.1f%%; search %.2f ms mean\n",
+                    shortlists[g], 100 * same[g][0] / n, 100 * same[g][1] / n, 100 * same[g][2] / n, 100 * same[g][3] / n,
+                    100 * correct[g] / n, totalMs[g] / n);
 }

@@ -47,6 +47,13 @@ ConvexHull::ConvexHull(std::vector<Point2> points) {
     }
 }
 
+bool ConvexHull::containsDisc(Point2 p, double radius, double margin) const {
+    if (m_edges.empty()) return false;
+    for (const Edge& e : m_edges)
+        if (e.nx * p.x + e.ny * p.y - e.offset + radius > margin) return false;
+    return true;
+}
+
 bool ConvexHull::contains(Point2 p, double margin) const {
     const std::size_t n = m_vertices.size();
     if (n == 0) return false;

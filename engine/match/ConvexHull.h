@@ -17,6 +17,9 @@ public:
     // True when p lies inside the hull grown by margin. The grown hull keeps sharp corners (a point
     // is tested against each edge's line), which is cheap and makes no difference to matching.
     bool contains(Point2 p, double margin) const;
+    // True when the whole disc of the given radius around p is inside (a quick answer for all
+    // points of a neighbourhood).
+    bool containsDisc(Point2 p, double radius, double margin) const;
 
 private:
     struct Edge {

@@ -138,10 +138,11 @@ MatchTemplate prepareTemplate(const Features& features) {
 
         mask.fill(0);
         int valid = 0;
+        const bool allInside = hull.containsDisc({m.x, m.y}, kRadius, kHullMargin);
         for (const Cell& cell : discCells) {
             const double px = m.x + ca * cell.u - sa * cell.v;
             const double py = m.y + sa * cell.u + ca * cell.v;
-            if (!hull.contains({px, py}, kHullMargin)) continue;
+            if (!allInside && !hull.contains({px, py}, kHullMargin)) continue;
             ++valid;
             mask[static_cast<std::size_t>(cell.index / 64)] |= std::uint64_t{1} << (cell.index % 64);
         }
