@@ -47,12 +47,14 @@ bool parseSize(const std::string& text, int& w, int& h)
 std::string synthUsage()
 {
     return "usage: fp-synth --fingers N --impressions M --out DIR [--first-id K] [--size WxH]\n"
-           "                [--format png|bmp|pgm] [--difficulty D] [--threads T]\n"
+           "                [--format png|bmp|pgm] [--difficulty D] [--threads T] [--truth]\n"
            "Writes DIR/<finger>_<impression>.<format>: synthetic fingerprints at 500 dpi, fingers\n"
            "numbered K, K+1, ... (default 101), impressions 1..M. A finger number is its identity:\n"
            "the same number gives the same finger and the same impressions on every run.\n"
            "--difficulty scales how much impressions of one finger differ (placement, skin\n"
            "distortion, dryness, noise): 0 = all alike, 1 = typical sensor use, 2 = hard.\n"
+           "--truth also writes DIR/truth/<finger>_<impression>.txt: the impression's true minutiae, one\n"
+           "per line as 'x y angle type' (pixels, radians counter-clockwise, ending|bifurcation).\n"
            "Defaults: 10 fingers, 8 impressions, 300x400 pixels, png, difficulty 1, every core.\n";
 }
 
@@ -75,6 +77,10 @@ ParseResult parseSynthCommand(const std::vector<std::string>& args)
         if (a == "-h" || a == "--help") {
             c.help = true;
             return r;
+        }
+        if (a == "--truth") {
+            c.truth = true;
+            continue;
         }
         if (i + 1 >= args.size()) {
             r.error = a.rfind("--", 0) == 0 ? "missing value after " + a : "unexpected argument: " + a;

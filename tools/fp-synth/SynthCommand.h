@@ -18,6 +18,7 @@ struct SynthCommand {
     OutputFormat format = OutputFormat::Png;
     double difficulty = 1.0; // scales placement, distortion and noise; 1 = typical sensor use
     int threads = 0; // 0 = every core
+    bool truth = false; // also write each impression's true minutiae
     bool help = false;
 };
 

@@ -2,6 +2,8 @@
 #include "SynthCommand.h"
 
 #include "image/ImageCodec.h"
+#include "synth/MasterMinutiae.h"
+#include "synth/SyntheticMinutiae.h"
 #include "synth/Synth.h"
 
 #include <algorithm>
@@ -23,6 +25,21 @@ fp::Status writePgm(const fp::Image& image, const std::string& path)
         return fp::makeError(fp::ErrorCode::IoError, "cannot create " + path);
     out << "P5\n" << image.width << ' ' << image.height << "\n255\n";
     out.write(reinterpret_cast<const char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
+    if (!out.flush())
+        return fp::makeError(fp::ErrorCode::IoError, "cannot write " + path);
+    return fp::Ok{};
+}
+
+// The true minutiae as plain text, so that any tool (or a person) can read them.
+fp::Status writeTruth(const fp::Features& truth, const std::string& path)
+{
+    std::ofstream out(path);
+    if (!out)
+        return fp::makeError(fp::ErrorCode::IoError, "cannot create " + path);
+    out << "# x y angle type (pixels from top-left, radians counter-clockwise on screen), 500 dpi\n";
+    for (const fp::Minutia& m : truth.minutiae)
+        out << m.x << ' ' << m.y << ' ' << m.angle << ' '
+            << (m.type == fp::MinutiaType::Bifurcation ? "bifurcation" : "ending") << '\n';
     if (!out.flush())
         return fp::makeError(fp::ErrorCode::IoError, "cannot write " + path);
     return fp::Ok{};
@@ -53,7 +70,9 @@ int main(int argc, char** argv)
     }
     const fpsynth::SynthCommand& cmd = parsed.command;
     std::error_code ec;
-    std::filesystem::create_directories(cmd.outDir, ec);
+    // Truth files go in a folder of their own, so that image-set readers never take them for images.
+    const std::filesystem::path outDir(cmd.outDir);
+    std::filesystem::create_directories(cmd.truth ? outDir / "truth" : outDir, ec);
     if (ec || !std::filesystem::is_directory(cmd.outDir)) {
         std::fprintf(stderr, "fp-synth: cannot create the folder %s: %s\n", cmd.outDir.c_str(), ec.message().c_str());
         return 1;
@@ -77,11 +96,17 @@ int main(int argc, char** argv)
             const std::uint32_t id = cmd.firstId + static_cast<std::uint32_t>(f);
             const fp::synth::FingerSpec spec = fp::synth::makeFinger(id);
             const fp::synth::MasterPrint master = fp::synth::growMaster(spec);
+            const fp::Features fingerTruth = cmd.truth ? fp::synth::masterMinutiae(master) : fp::Features{};
             for (int k = 1; k <= cmd.impressions; ++k) {
-                const std::string path = (std::filesystem::path(cmd.outDir) /
-                                          (std::to_string(id) + "_" + std::to_string(k) + "." +
-                                           fpsynth::formatExtension(cmd.format))).string();
-                const fp::Status written = writeImage(fp::synth::renderImpression(spec, master, k, options), path, cmd.format);
+                const std::filesystem::path stem =
+                    std::filesystem::path(cmd.outDir) / (std::to_string(id) + "_" + std::to_string(k));
+                const std::string path = stem.string() + "." + fpsynth::formatExtension(cmd.format);
+                fp::Status written = writeImage(fp::synth::renderImpression(spec, master, k, options), path, cmd.format);
+                if (written && cmd.truth)
+                    written = writeTruth(fp::synth::impressionMinutiae(spec, fingerTruth, k, options,
+                                                                       fp::synth::MinutiaeNoise::none()),
+                                         (std::filesystem::path(cmd.outDir) / "truth" / stem.filename()).string() +
+                                             ".txt");
                 if (!written) {
                     const std::lock_guard lock(errorLock);
                     if (!failed.exchange(true))

@@ -9,7 +9,7 @@ TEST(SynthCommand, ReadsEveryOption)
 {
     const auto r = parseSynthCommand({"--fingers", "20", "--impressions", "4", "--out", "/tmp/x", "--first-id", "500",
                                       "--size", "288x384", "--format", "bmp", "--threads", "2",
-                                      "--difficulty", "1.5"});
+                                      "--difficulty", "1.5", "--truth"});
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.command.fingers, 20);
     EXPECT_EQ(r.command.impressions, 4);
@@ -20,6 +20,7 @@ TEST(SynthCommand, ReadsEveryOption)
     EXPECT_EQ(r.command.format, fpsynth::OutputFormat::Bmp);
     EXPECT_EQ(r.command.threads, 2);
     EXPECT_DOUBLE_EQ(r.command.difficulty, 1.5);
+    EXPECT_TRUE(r.command.truth);
 }
 
 TEST(SynthCommand, DefaultsFollowTheFvcLayout)
@@ -28,6 +29,7 @@ TEST(SynthCommand, DefaultsFollowTheFvcLayout)
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.command.firstId, 101u);
     EXPECT_EQ(r.command.format, fpsynth::OutputFormat::Png);
+    EXPECT_FALSE(r.command.truth);
 }
 
 class SynthCommandRejects : public ::testing::TestWithParam<std::vector<std::string>> {};
