@@ -1,0 +1,57 @@
+#include "FingerImages.h"
+
+#include "image/ImageCodec.h"
+#include "synth/Synth.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fp::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fileName(int finger, int impression, const char* extension) {
+    return std::to_string(101 + finger) + "_" + std::to_string(impression) + extension;
+}
+
+} // namespace
+
+const FingerImages& FingerImages::instance() {
+    static const FingerImages images;
+    return images;
+}
+
+FingerImages::FingerImages() {
+    const fs::path real = fs::path(TAVO_FINGERPRINTS_DIR) / "fvc2002" / "DB1_B";
+    if (fs::exists(real / fileName(0, 1, ".tif"))) {
+        m_real = true;
+        m_folder = real.string();
+        return;
+    }
+    m_folder = (fs::temp_directory_path() / ("engineapi-fingers-" + std::to_string(::getpid()))).string();
+    fs::create_directories(m_folder);
+}
+
+// Synthetic impressions are drawn on first use: growing a master print takes a while.
+std::string FingerImages::path(int finger, int impression) const {
+    const std::string file = (fs::path(m_folder) / fileName(finger, impression, m_real ? ".tif" : ".png")).string();
+    if (m_real) {
+        return file;
+    }
+    std::lock_guard lock(m_mutex);
+    if (!fs::exists(file)) {
+        const synth::FingerSpec spec = synth::makeFinger(static_cast<std::uint32_t>(9000 + finger));
+        auto master = m_masters.find(finger);
+        if (master == m_masters.end()) {
+            master = m_masters.emplace(finger, synth::growMaster(spec)).first;
+        }
+        synth::ImpressionOptions options;
+        options.partialChance = 0; // every impression must be enrollable
+        (void)writePng(synth::renderImpression(spec, master->second, impression, options), file);
+    }
+    return file;
+}
+
+} // namespace fp::test
