@@ -87,45 +87,49 @@ fp::Image renderImpression(const FingerSpec& spec, const MasterPrint& master, in
     const int h = std::max(options.height, 1);
     const ImpressionPose pose = drawPose(spec, impression, options);
     const std::uint64_t seed = streamSeed(spec.identity, kRenderStream, static_cast<std::uint32_t>(impression));
-    const NoiseField outline(w, h, 45.0, streamSeed(seed, 1));
-    const NoiseField pressure(w, h, 35.0, streamSeed(seed, 2));
-    const NoiseField pores(w, h, 2.6, streamSeed(seed, 3));
-    const NoiseField shading(w, h, 90.0, streamSeed(seed, 4));
-    const NoiseField smudges(w, h, 28.0, streamSeed(seed, 6));
-    const NoiseField dirt(w, h, 5.0, streamSeed(seed, 7));
-    const NoiseField edges(w, h, 7.0, streamSeed(seed, 8));
+    // Slow fields for the contact outline, pressure, lighting and smudges; fast ones for pores,
+    // dirt and ragged ridge edges.
+    const std::vector<float> outline = NoiseField(w, h, 45.0, streamSeed(seed, 1)).raster(w, h);
+    const std::vector<float> pressure = NoiseField(w, h, 35.0, streamSeed(seed, 2)).raster(w, h);
+    const std::vector<float> pores = NoiseField(w, h, 2.6, streamSeed(seed, 3)).raster(w, h);
+    const std::vector<float> shading = NoiseField(w, h, 90.0, streamSeed(seed, 4)).raster(w, h);
+    const std::vector<float> smudges = NoiseField(w, h, 28.0, streamSeed(seed, 6)).raster(w, h);
+    const std::vector<float> dirt = NoiseField(w, h, 5.0, streamSeed(seed, 7)).raster(w, h);
+    const std::vector<float> edges = NoiseField(w, h, 7.0, streamSeed(seed, 8)).raster(w, h);
 
     std::vector<double> gray(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
             // Window -> finger (undo the placement) -> skin -> master print (undo the distortion).
             double skinX = 0, skinY = 0, mx = 0, my = 0;
             windowToSkin(spec, pose, w, h, x, y, skinX, skinY);
             undistort(pose.distortion, skinX, skinY, mx, my);
 
-            const double reach = shapeRadius(spec.shape, mx, my) / pose.contactExtent + 0.04 * outline.at(x, y);
+            const double reach = shapeRadius(spec.shape, mx, my) / pose.contactExtent + 0.04 * outline[i];
             double contact = std::clamp((1.0 - reach) * 14.0, 0.0, 1.0);
             if (pose.smudge > 0)
-                contact *= 1.0 - pose.smudge * smoothstep(0.35, 0.75, smudges.at(x, y));
+                contact *= 1.0 - pose.smudge * smoothstep(0.35, 0.75, smudges[i]);
             // Uneven lighting: darker towards the corners.
             const double ox = (x - w / 2.0) / (w / 2.0), oy = (y - h / 2.0) / (h / 2.0);
-            double background = (pose.background + 6.0 * shading.at(x, y)) * (1.0 - pose.vignette * 0.5 * (ox * ox + oy * oy));
+            double background = (pose.background + 6.0 * shading[i]) * (1.0 - pose.vignette * 0.5 * (ox * ox + oy * oy));
             if (pose.specks > 0)
-                background -= 60.0 * pose.specks * smoothstep(0.85, 1.0, dirt.at(x, y));
+                background -= 60.0 * pose.specks * smoothstep(0.85, 1.0, dirt[i]);
             double value = background;
             if (contact > 0) {
                 // Pressure fades towards the edge of the contact area: ridges there print thin and broken.
-                const double edge = std::pow(std::clamp((reach - 0.7) / 0.3, 0.0, 1.0), 2.0);
-                const double bias = pose.pressure + 0.15 * pressure.at(x, y) + 0.12 * edges.at(x, y) - 0.55 * edge;
+                const double fade = std::clamp((reach - 0.7) / 0.3, 0.0, 1.0);
+                const double edge = fade * fade;
+                const double bias = pose.pressure + 0.15 * pressure[i] + 0.12 * edges[i] - 0.55 * edge;
                 const double ridge = sampleBilinear(master.ridge, master.width, master.height, mx, my);
                 double ink = smoothstep(-0.32, 0.32, ridge + bias);
                 const double dryCut = 0.75 - 0.8 * pose.dryness - 0.35 * edge;
-                ink *= 1.0 - smoothstep(dryCut, dryCut + 0.25, pores.at(x, y));
+                ink *= 1.0 - smoothstep(dryCut, dryCut + 0.25, pores[i]);
                 ink *= 1.0 - creaseAt(spec.creases, mx, my);
                 const double valley = background - 10.0 * contact;
                 value = valley - ink * contact * (valley - pose.ridgeGray);
             }
-            gray[static_cast<std::size_t>(y) * w + x] = value;
+            gray[i] = value;
         }
     }
     blur3(gray, w, h);

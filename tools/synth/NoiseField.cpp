@@ -49,4 +49,31 @@ double NoiseField::at(double x, double y) const
     return cubic(rows[0], rows[1], rows[2], rows[3], ty);
 }
 
+std::vector<float> NoiseField::raster(int width, int height) const
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    // First along x for every lattice row, then along y: the same two blends as at(), in the same order.
+    std::vector<double> alongX(static_cast<std::size_t>(m_rows) * width);
+    for (int j = 0; j < m_rows; ++j) {
+        for (int x = 0; x < width; ++x) {
+            const double gx = x / m_scale + 1.0;
+            const int i = static_cast<int>(std::floor(gx));
+            alongX[static_cast<std::size_t>(j) * width + x] =
+                cubic(lattice(i - 1, j), lattice(i, j), lattice(i + 1, j), lattice(i + 2, j), gx - i);
+        }
+    }
+    std::vector<float> out(static_cast<std::size_t>(width) * height);
+    auto row = [&](int j, int x) { return alongX[static_cast<std::size_t>(std::clamp(j, 0, m_rows - 1)) * width + x]; };
+    for (int y = 0; y < height; ++y) {
+        const double gy = y / m_scale + 1.0;
+        const int j = static_cast<int>(std::floor(gy));
+        const double ty = gy - j;
+        for (int x = 0; x < width; ++x)
+            out[static_cast<std::size_t>(y) * width + x] =
+                static_cast<float>(cubic(row(j - 1, x), row(j, x), row(j + 1, x), row(j + 2, x), ty));
+    }
+    return out;
+}
+
 } // namespace fp::synth

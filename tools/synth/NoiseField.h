@@ -13,6 +13,9 @@ public:
     NoiseField(int width, int height, double scale, std::uint64_t seed);
 
     double at(double x, double y) const;
+    // The field at every pixel of a width x height raster (row-major), the same values as at()
+    // but computed row by row, which is several times faster for whole images.
+    std::vector<float> raster(int width, int height) const;
 
 private:
     double lattice(int i, int j) const;

@@ -1,6 +1,7 @@
 // The finger model: singularities that turn the ridges the right way, and skin distortion that
 // leaves the close-contact region where it is.
 #include "synth/Impression.h"
+#include "synth/NoiseField.h"
 #include "synth/RidgeMaps.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +152,14 @@ TEST(FingerModel, IdentityGivesTheSameFingerOnEveryMachine)
         EXPECT_NEAR(spec.cores[0].x, k.coreX, 1e-9) << k.identity;
         EXPECT_NEAR(spec.cores[0].y, k.coreY, 1e-9) << k.identity;
     }
+}
+
+TEST(NoiseFieldModel, RasterHoldsTheFieldsValues)
+{
+    const NoiseField field(97, 61, 13.0, 42);
+    const std::vector<float> raster = field.raster(97, 61);
+    ASSERT_EQ(raster.size(), 97u * 61u);
+    for (int y = 0; y < 61; y += 3)
+        for (int x = 0; x < 97; x += 5)
+            EXPECT_NEAR(raster[static_cast<std::size_t>(y) * 97 + x], field.at(x, y), 1e-6) << x << "," << y;
 }
