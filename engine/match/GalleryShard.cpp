@@ -109,11 +109,19 @@ void GalleryShard::rank(std::span<const PairKey> probeKeys, std::size_t probePai
     // favoured just for their size.
     thread_local std::vector<std::pair<float, std::uint32_t>> ranked;
     ranked.clear();
+    // Chance agreement grows with the template's pair count: measure it over the slice and rank by
+    // how far each template's votes stand above what chance would give it.
+    double voteSum = 0, pairSum = 0;
+    for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
+        voteSum += votes[slot];
+        pairSum += m_slots[slot].pairCount;
+    }
+    const double perPair = pairSum > 0 ? voteSum / pairSum : 0.0;
+    (void)probePairs;
     for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
         if (votes[slot] == 0 || m_slots[slot].userId == 0) continue;
-        const auto v = static_cast<float>(votes[slot]);
-        const float norm = std::sqrt(static_cast<float>(m_slots[slot].pairCount + 8) * static_cast<float>(probePairs + 8));
-        ranked.emplace_back(v / norm, slot);
+        const double expected = perPair * m_slots[slot].pairCount;
+        ranked.emplace_back(static_cast<float>((votes[slot] - expected) / std::sqrt(expected + 1.0)), slot);
     }
     const std::size_t take = std::min(limit, ranked.size());
     std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(take), ranked.end(),
