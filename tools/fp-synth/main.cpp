@@ -94,16 +94,16 @@ int main(int argc, char** argv)
     auto work = [&] {
         for (int f = nextFinger++; f < cmd.fingers && !failed; f = nextFinger++) {
             const std::uint32_t id = cmd.firstId + static_cast<std::uint32_t>(f);
-            const fp::synth::FingerSpec spec = fp::synth::makeFinger(id);
-            const fp::synth::MasterPrint master = fp::synth::growMaster(spec);
+            const fp::synth::Finger finger = fp::synth::makeFinger(id);
+            const fp::synth::MasterPrint master = fp::synth::growMaster(finger);
             const fp::Features fingerTruth = cmd.truth ? fp::synth::masterMinutiae(master) : fp::Features{};
             for (int k = 1; k <= cmd.impressions; ++k) {
                 const std::filesystem::path stem =
                     std::filesystem::path(cmd.outDir) / (std::to_string(id) + "_" + std::to_string(k));
                 const std::string path = stem.string() + "." + fpsynth::formatExtension(cmd.format);
-                fp::Status written = writeImage(fp::synth::renderImpression(spec, master, k, options), path, cmd.format);
+                fp::Status written = writeImage(fp::synth::renderImpression(finger, master, k, options), path, cmd.format);
                 if (written && cmd.truth)
-                    written = writeTruth(fp::synth::impressionMinutiae(spec, fingerTruth, k, options,
+                    written = writeTruth(fp::synth::impressionMinutiae(finger, fingerTruth, k, options,
                                                                        fp::synth::MinutiaeNoise::none()),
                                          (std::filesystem::path(cmd.outDir) / "truth" / stem.filename()).string() +
                                              ".txt");

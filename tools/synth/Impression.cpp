@@ -13,9 +13,9 @@ constexpr std::uint64_t kImpressionStream = 0x494D5052;
 constexpr double kDegree = std::numbers::pi / 180.0;
 } // namespace
 
-ImpressionPose drawPose(const FingerSpec& spec, int impression, const ImpressionOptions& options)
+ImpressionPose drawPose(const Finger& finger, int impression, const ImpressionOptions& options)
 {
-    Random random(streamSeed(spec.identity, kImpressionStream, static_cast<std::uint32_t>(impression)));
+    Random random(streamSeed(finger.identity, kImpressionStream, static_cast<std::uint32_t>(impression)));
     ImpressionPose pose;
     pose.rotation = options.rotation * random.clippedNormal(0, 9 * kDegree, 25 * kDegree);
     pose.shiftX = options.translation * random.clippedNormal(0, 22, 55);
@@ -28,8 +28,8 @@ ImpressionPose drawPose(const FingerSpec& spec, int impression, const Impression
     }
 
     ContactDistortion& d = pose.distortion;
-    d.centreX = spec.shape.centreX + random.clippedNormal(0, 20, 50);
-    d.centreY = spec.shape.centreY + random.clippedNormal(0, 25, 60);
+    d.centreX = finger.shape.centreX + random.clippedNormal(0, 20, 50);
+    d.centreY = finger.shape.centreY + random.clippedNormal(0, 25, 60);
     d.radiusX = random.uniform(45, 85);
     d.radiusY = random.uniform(55, 105);
     d.twist = options.distortion * random.clippedNormal(0, 4 * kDegree, 10 * kDegree);
@@ -40,13 +40,13 @@ ImpressionPose drawPose(const FingerSpec& spec, int impression, const Impression
     pose.pressure = random.clippedNormal(-0.02, 0.18, 0.35);
     pose.contactExtent = std::clamp(0.88 + 0.15 * pose.pressure + random.clippedNormal(0, 0.05, 0.12), 0.68, 1.02);
     const double noise = std::clamp(options.noise, 0.0, 2.0);
-    pose.dryness = std::clamp(noise * (0.5 * spec.skinDryness + random.uniform(-0.15, 0.6) - pose.pressure), 0.0, 1.0);
+    pose.dryness = std::clamp(noise * (0.5 * finger.skinDryness + random.uniform(-0.15, 0.6) - pose.pressure), 0.0, 1.0);
     pose.noiseSigma = noise * random.uniform(2.0, 8.0);
     pose.background = random.uniform(195, 242);
     pose.ridgeGray = random.uniform(15, 60 + 30 * noise);
     pose.smudge = noise * std::max(0.0, random.uniform(-0.4, 0.8));
     pose.vignette = noise * random.uniform(0.0, 0.25);
-    pose.specks = noise * std::max(0.0, random.uniform(-0.5, 1.0));
+    pose.grime = noise * std::max(0.0, random.uniform(-0.5, 1.0));
     return pose;
 }
 
@@ -82,22 +82,22 @@ void distort(const ContactDistortion& d, double masterX, double masterY, double&
     }
 }
 
-void skinToWindow(const FingerSpec& spec, const ImpressionPose& pose, int width, int height, double skinX,
+void skinToWindow(const Finger& finger, const ImpressionPose& pose, int width, int height, double skinX,
                   double skinY, double& x, double& y)
 {
     const double c = std::cos(pose.rotation), s = std::sin(pose.rotation);
-    const double dx = skinX - spec.shape.centreX, dy = skinY - spec.shape.centreY;
+    const double dx = skinX - finger.shape.centreX, dy = skinY - finger.shape.centreY;
     x = width / 2.0 + pose.shiftX + c * dx + s * dy;
     y = height / 2.0 + pose.shiftY - s * dx + c * dy;
 }
 
-void windowToSkin(const FingerSpec& spec, const ImpressionPose& pose, int width, int height, double x, double y,
+void windowToSkin(const Finger& finger, const ImpressionPose& pose, int width, int height, double x, double y,
                   double& skinX, double& skinY)
 {
     const double c = std::cos(pose.rotation), s = std::sin(pose.rotation);
     const double wx = x - width / 2.0 - pose.shiftX, wy = y - height / 2.0 - pose.shiftY;
-    skinX = spec.shape.centreX + c * wx - s * wy;
-    skinY = spec.shape.centreY + s * wx + c * wy;
+    skinX = finger.shape.centreX + c * wx - s * wy;
+    skinY = finger.shape.centreY + s * wx + c * wy;
 }
 
 } // namespace fp::synth

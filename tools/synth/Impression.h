@@ -1,7 +1,7 @@
 #pragma once
 // How one impression of a finger differs from the others: where and how the finger met the sensor.
 // All of it is drawn from (identity, impression number), so an impression can be made again exactly.
-#include "synth/FingerSpec.h"
+#include "synth/Finger.h"
 
 namespace fp::synth {
 
@@ -43,10 +43,10 @@ struct ImpressionPose {
     double ridgeGray = 40;    // gray level of a fully pressed ridge
     double smudge = 0;        // 0..1, patches where the skin barely touched (grease, a crease, a scar)
     double vignette = 0;      // darkening towards the corners of the window (uneven lighting)
-    double specks = 0;        // 0..1, dirt and residue on the glass
+    double grime = 0;         // 0..1, dirt and residue on the glass
 };
 
-ImpressionPose drawPose(const FingerSpec& spec, int impression, const ImpressionOptions& options);
+ImpressionPose drawPose(const Finger& finger, int impression, const ImpressionOptions& options);
 
 // Where a point of the impression's skin came from in the master print (the distortion maps the
 // master to the skin; this is its approximate inverse, exact for small movements).
@@ -55,9 +55,9 @@ void undistort(const ContactDistortion& d, double x, double y, double& masterX, 
 void distort(const ContactDistortion& d, double masterX, double masterY, double& x, double& y);
 
 // The window pixel that shows a point of the skin, and the reverse, for a pose and window size.
-void skinToWindow(const FingerSpec& spec, const ImpressionPose& pose, int width, int height, double skinX,
+void skinToWindow(const Finger& finger, const ImpressionPose& pose, int width, int height, double skinX,
                   double skinY, double& x, double& y);
-void windowToSkin(const FingerSpec& spec, const ImpressionPose& pose, int width, int height, double x, double y,
+void windowToSkin(const Finger& finger, const ImpressionPose& pose, int width, int height, double x, double y,
                   double& skinX, double& skinY);
 
 } // namespace fp::synth

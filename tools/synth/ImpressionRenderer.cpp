@@ -73,20 +73,20 @@ fp::Image renderMaster(const MasterPrint& master)
     return image;
 }
 
-fp::Image renderMaster(const FingerSpec& spec) { return renderMaster(growMaster(spec)); }
+fp::Image renderMaster(const Finger& finger) { return renderMaster(growMaster(finger)); }
 
-fp::Image renderImpression(const FingerSpec& spec, int impression, const ImpressionOptions& options)
+fp::Image renderImpression(const Finger& finger, int impression, const ImpressionOptions& options)
 {
-    return renderImpression(spec, growMaster(spec), impression, options);
+    return renderImpression(finger, growMaster(finger), impression, options);
 }
 
-fp::Image renderImpression(const FingerSpec& spec, const MasterPrint& master, int impression,
+fp::Image renderImpression(const Finger& finger, const MasterPrint& master, int impression,
                            const ImpressionOptions& options)
 {
     const int w = std::max(options.width, 1);
     const int h = std::max(options.height, 1);
-    const ImpressionPose pose = drawPose(spec, impression, options);
-    const std::uint64_t seed = streamSeed(spec.identity, kRenderStream, static_cast<std::uint32_t>(impression));
+    const ImpressionPose pose = drawPose(finger, impression, options);
+    const std::uint64_t seed = streamSeed(finger.identity, kRenderStream, static_cast<std::uint32_t>(impression));
     // Slow fields for the contact outline, pressure, lighting and smudges; fast ones for pores,
     // dirt and ragged ridge edges.
     const std::vector<float> outline = NoiseField(w, h, 45.0, streamSeed(seed, 1)).raster(w, h);
@@ -103,18 +103,18 @@ fp::Image renderImpression(const FingerSpec& spec, const MasterPrint& master, in
             const std::size_t i = static_cast<std::size_t>(y) * w + x;
             // Window -> finger (undo the placement) -> skin -> master print (undo the distortion).
             double skinX = 0, skinY = 0, mx = 0, my = 0;
-            windowToSkin(spec, pose, w, h, x, y, skinX, skinY);
+            windowToSkin(finger, pose, w, h, x, y, skinX, skinY);
             undistort(pose.distortion, skinX, skinY, mx, my);
 
-            const double reach = shapeRadius(spec.shape, mx, my) / pose.contactExtent + 0.04 * outline[i];
+            const double reach = shapeRadius(finger.shape, mx, my) / pose.contactExtent + 0.04 * outline[i];
             double contact = std::clamp((1.0 - reach) * 14.0, 0.0, 1.0);
             if (pose.smudge > 0)
                 contact *= 1.0 - pose.smudge * smoothstep(0.35, 0.75, smudges[i]);
             // Uneven lighting: darker towards the corners.
             const double ox = (x - w / 2.0) / (w / 2.0), oy = (y - h / 2.0) / (h / 2.0);
             double background = (pose.background + 6.0 * shading[i]) * (1.0 - pose.vignette * 0.5 * (ox * ox + oy * oy));
-            if (pose.specks > 0)
-                background -= 60.0 * pose.specks * smoothstep(0.85, 1.0, dirt[i]);
+            if (pose.grime > 0)
+                background -= 60.0 * pose.grime * smoothstep(0.85, 1.0, dirt[i]);
             double value = background;
             if (contact > 0) {
                 // Pressure fades towards the edge of the contact area: ridges there print thin and broken.
@@ -125,7 +125,7 @@ fp::Image renderImpression(const FingerSpec& spec, const MasterPrint& master, in
                 double ink = smoothstep(-0.32, 0.32, ridge + bias);
                 const double dryCut = 0.75 - 0.8 * pose.dryness - 0.35 * edge;
                 ink *= 1.0 - smoothstep(dryCut, dryCut + 0.25, pores[i]);
-                ink *= 1.0 - creaseAt(spec.creases, mx, my);
+                ink *= 1.0 - creaseAt(finger.creases, mx, my);
                 const double valley = background - 10.0 * contact;
                 value = valley - ink * contact * (valley - pose.ridgeGray);
             }

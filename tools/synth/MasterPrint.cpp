@@ -25,13 +25,13 @@ struct Span {
 };
 
 // The columns of each row that grow: the fingertip plus a margin, so the outline never cuts ridges short.
-std::vector<Span> growingSpans(const FingerSpec& spec)
+std::vector<Span> growingSpans(const Finger& finger)
 {
-    std::vector<Span> spans(static_cast<std::size_t>(spec.masterHeight));
-    for (int y = 0; y < spec.masterHeight; ++y) {
-        Span s{spec.masterWidth, -1};
-        for (int x = 0; x < spec.masterWidth; ++x) {
-            if (shapeRadius(spec.shape, x, y) < 1.08) {
+    std::vector<Span> spans(static_cast<std::size_t>(finger.masterHeight));
+    for (int y = 0; y < finger.masterHeight; ++y) {
+        Span s{finger.masterWidth, -1};
+        for (int x = 0; x < finger.masterWidth; ++x) {
+            if (shapeRadius(finger.shape, x, y) < 1.08) {
                 s.x0 = std::min(s.x0, x);
                 s.x1 = std::max(s.x1, x);
             }
@@ -59,9 +59,9 @@ float filterAt(const float* in, int stride, const float* taps)
 
 } // namespace
 
-MasterPrint growMaster(const FingerSpec& spec)
+MasterPrint growMaster(const Finger& finger)
 {
-    const RidgeMaps maps = computeRidgeMaps(spec);
+    const RidgeMaps maps = computeRidgeMaps(finger);
     const GaborBank& bank = GaborBank::instance();
     const int w = maps.width;
     const int h = maps.height;
@@ -77,17 +77,17 @@ MasterPrint growMaster(const FingerSpec& spec)
     for (std::size_t i = 0; i < filterIndex.size(); ++i)
         filterIndex[i] = bank.index(maps.angle[i], maps.period[i]);
 
-    Random random(streamSeed(spec.seed, 3));
-    for (int placed = 0, tries = 0; placed < spec.seedCount && tries < 10000; ++tries) {
+    Random random(streamSeed(finger.seed, 3));
+    for (int placed = 0, tries = 0; placed < finger.seedCount && tries < 10000; ++tries) {
         const int x = random.uniformInt(0, w - 1);
         const int y = random.uniformInt(0, h - 1);
-        if (shapeRadius(spec.shape, x, y) > 0.95)
+        if (shapeRadius(finger.shape, x, y) > 0.95)
             continue;
         current[at(x, y)] = random.chance(0.5) ? kSeedStrength : -kSeedStrength;
         ++placed;
     }
 
-    const std::vector<Span> spans = growingSpans(spec);
+    const std::vector<Span> spans = growingSpans(finger);
     for (int iteration = 0; iteration < kIterations; ++iteration) {
         // The clamp squares the ridges off while they grow; the last pass leaves it out, which
         // gives ridges a rounded profile (about a sine), so that impressions can thicken or thin them.

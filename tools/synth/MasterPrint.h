@@ -1,7 +1,7 @@
 #pragma once
 // The master print of a finger: its ridge pattern as the finger itself carries it, before any
 // contact with a sensor. Impressions are taken from it.
-#include "synth/FingerSpec.h"
+#include "synth/Finger.h"
 
 #include <vector>
 
@@ -18,7 +18,7 @@ struct MasterPrint {
 };
 
 // Grows the ridge pattern from random seeds by repeated filtering with Gabor filters tuned to the
-// local ridge direction and period. Deterministic in the spec.
-MasterPrint growMaster(const FingerSpec& spec);
+// local ridge direction and period. Deterministic in the finger.
+MasterPrint growMaster(const Finger& finger);
 
 } // namespace fp::synth

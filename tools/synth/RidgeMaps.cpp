@@ -13,15 +13,15 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-double archAngle(const FingerSpec& spec, double x, double y)
+double archAngle(const Finger& finger, double x, double y)
 {
     // Ridges bow upwards over the middle of the finger, more near the tip than near the crease.
-    const double u = x - spec.shape.centreX;
-    const double v = spec.shape.centreY - y;
-    const double s = spec.shape.halfWidth * 0.45;
+    const double u = x - finger.shape.centreX;
+    const double v = finger.shape.centreY - y;
+    const double s = finger.shape.halfWidth * 0.45;
     const double lift = 1.0 / (1.0 + std::exp(-(v + 30.0) / 45.0));
-    const double slope = -spec.archHeight * 1.6 * (u / s) * std::exp(-u * u / (2 * s * s)) * lift;
-    return spec.baseAngle + std::atan(slope);
+    const double slope = -finger.archHeight * 1.6 * (u / s) * std::exp(-u * u / (2 * s * s)) * lift;
+    return finger.baseAngle + std::atan(slope);
 }
 
 // The turn a core contributes, seen from a point at angle phi around it. The plain model turns
@@ -37,17 +37,17 @@ double coreTurn(double phi, double roundness)
 
 } // namespace
 
-double ridgeAngle(const FingerSpec& spec, double x, double y)
+double ridgeAngle(const Finger& finger, double x, double y)
 {
     double a = 0;
-    if (spec.cores.empty() && spec.deltas.empty()) {
-        a = archAngle(spec, x, y);
+    if (finger.cores.empty() && finger.deltas.empty()) {
+        a = archAngle(finger, x, y);
     } else {
         // Image y grows downwards; angles are measured with y up.
-        a = spec.baseAngle;
-        for (const auto& c : spec.cores)
-            a += coreTurn(std::atan2(c.y - y, x - c.x), spec.coreRoundness);
-        for (const auto& d : spec.deltas)
+        a = finger.baseAngle;
+        for (const auto& c : finger.cores)
+            a += coreTurn(std::atan2(c.y - y, x - c.x), finger.coreRoundness);
+        for (const auto& d : finger.deltas)
             a -= 0.5 * std::atan2(d.y - y, x - d.x);
     }
     a = std::fmod(a, kPi);
@@ -67,27 +67,27 @@ double shapeRadius(const FingerShape& shape, double x, double y)
     return std::pow(std::pow(dx, p) + std::pow(dy, p), 1.0 / p);
 }
 
-RidgeMaps computeRidgeMaps(const FingerSpec& spec)
+RidgeMaps computeRidgeMaps(const Finger& finger)
 {
     RidgeMaps maps;
-    maps.width = spec.masterWidth;
-    maps.height = spec.masterHeight;
+    maps.width = finger.masterWidth;
+    maps.height = finger.masterHeight;
     const std::size_t n = static_cast<std::size_t>(maps.width) * maps.height;
     maps.angle.resize(n);
     maps.period.resize(n);
     maps.shape.resize(n);
-    const NoiseField spacing(maps.width, maps.height, 110.0, streamSeed(spec.seed, 1));
-    const NoiseField wobble(maps.width, maps.height, 140.0, streamSeed(spec.seed, 2));
+    const NoiseField spacing(maps.width, maps.height, 110.0, streamSeed(finger.seed, 1));
+    const NoiseField wobble(maps.width, maps.height, 140.0, streamSeed(finger.seed, 2));
     for (int y = 0; y < maps.height; ++y) {
         for (int x = 0; x < maps.width; ++x) {
             const std::size_t i = maps.index(x, y);
             // A slight slow wobble keeps ridges from looking drawn with a ruler.
-            double a = ridgeAngle(spec, x, y) + 0.06 * wobble.at(x, y);
+            double a = ridgeAngle(finger, x, y) + 0.06 * wobble.at(x, y);
             a = std::fmod(a + kPi, kPi);
             maps.angle[i] = static_cast<float>(a);
-            const double period = spec.meanPeriod * (1.0 + spec.periodVariation * 1.6 * spacing.at(x, y));
+            const double period = finger.meanPeriod * (1.0 + finger.periodVariation * 1.6 * spacing.at(x, y));
             maps.period[i] = static_cast<float>(std::clamp(period, 6.5, 13.0));
-            const double r = shapeRadius(spec.shape, x, y);
+            const double r = shapeRadius(finger.shape, x, y);
             maps.shape[i] = static_cast<float>(std::clamp((1.0 - r) * 25.0, 0.0, 1.0));
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The per-pixel plan of a master print: where the finger is, which way its ridges run and how far
 // apart they are. Ridge growth follows these maps.
-#include "synth/FingerSpec.h"
+#include "synth/Finger.h"
 
 #include <vector>
 
@@ -19,11 +19,11 @@ struct RidgeMaps {
 
 // The ridge direction at a point: the zero-pole model (cores turn the direction by +pi around
 // themselves, deltas by -pi), or a bowed field for plain arches.
-double ridgeAngle(const FingerSpec& spec, double x, double y);
+double ridgeAngle(const Finger& finger, double x, double y);
 
 // How far inside the fingertip outline a point lies: < 1 inside, 1 on the outline.
 double shapeRadius(const FingerShape& shape, double x, double y);
 
-RidgeMaps computeRidgeMaps(const FingerSpec& spec);
+RidgeMaps computeRidgeMaps(const Finger& finger);
 
 } // namespace fp::synth

@@ -30,12 +30,12 @@ bool farFromAll(const std::vector<fp::Minutia>& placed, double x, double y, doub
 }
 
 // A minutia at a point: it points along the ridge there, one way or the other.
-fp::Minutia minutiaAt(const FingerSpec& spec, Random& random, double x, double y)
+fp::Minutia minutiaAt(const Finger& finger, Random& random, double x, double y)
 {
     fp::Minutia m;
     m.x = static_cast<float>(x);
     m.y = static_cast<float>(y);
-    m.angle = static_cast<float>(wrapAngle(ridgeAngle(spec, x, y) + (random.chance(0.5) ? 0.0 : kPi)));
+    m.angle = static_cast<float>(wrapAngle(ridgeAngle(finger, x, y) + (random.chance(0.5) ? 0.0 : kPi)));
     m.type = random.chance(0.55) ? fp::MinutiaType::Ending : fp::MinutiaType::Bifurcation;
     m.quality = static_cast<std::uint8_t>(random.uniformInt(40, 100));
     return m;
@@ -43,37 +43,37 @@ fp::Minutia minutiaAt(const FingerSpec& spec, Random& random, double x, double y
 
 } // namespace
 
-fp::Features fingerMinutiae(const FingerSpec& spec)
+fp::Features fingerMinutiae(const Finger& finger)
 {
-    Random random(streamSeed(spec.seed, kMinutiaeStream));
+    Random random(streamSeed(finger.seed, kMinutiaeStream));
     fp::Features f;
-    f.width = spec.masterWidth;
-    f.height = spec.masterHeight;
+    f.width = finger.masterWidth;
+    f.height = finger.masterHeight;
     f.dpi = 500;
     f.quality = 100;
     // About one minutia per 45 x 45 pixels of skin, as on real fingertips.
-    const double area = kPi * spec.shape.halfWidth * (spec.shape.top + spec.shape.bottom) / 2;
+    const double area = kPi * finger.shape.halfWidth * (finger.shape.top + finger.shape.bottom) / 2;
     const int wanted = static_cast<int>(area / random.uniform(1500, 2200));
     for (int tries = 0; static_cast<int>(f.minutiae.size()) < wanted && tries < wanted * 50; ++tries) {
-        const double x = random.uniform(0, spec.masterWidth - 1);
-        const double y = random.uniform(0, spec.masterHeight - 1);
-        if (shapeRadius(spec.shape, x, y) < 0.95 && farFromAll(f.minutiae, x, y, kMinSpacing))
-            f.minutiae.push_back(minutiaAt(spec, random, x, y));
+        const double x = random.uniform(0, finger.masterWidth - 1);
+        const double y = random.uniform(0, finger.masterHeight - 1);
+        if (shapeRadius(finger.shape, x, y) < 0.95 && farFromAll(f.minutiae, x, y, kMinSpacing))
+            f.minutiae.push_back(minutiaAt(finger, random, x, y));
     }
     return f;
 }
 
-fp::Features impressionMinutiae(const FingerSpec& spec, int impression, const ImpressionOptions& options,
+fp::Features impressionMinutiae(const Finger& finger, int impression, const ImpressionOptions& options,
                                 const MinutiaeNoise& noise)
 {
-    return impressionMinutiae(spec, fingerMinutiae(spec), impression, options, noise);
+    return impressionMinutiae(finger, fingerMinutiae(finger), impression, options, noise);
 }
 
-fp::Features impressionMinutiae(const FingerSpec& spec, const fp::Features& finger, int impression,
+fp::Features impressionMinutiae(const Finger& finger, const fp::Features& skinMinutiae, int impression,
                                 const ImpressionOptions& options, const MinutiaeNoise& noise)
 {
-    const ImpressionPose pose = drawPose(spec, impression, options);
-    Random random(streamSeed(spec.identity, kMinutiaeStream, static_cast<std::uint32_t>(impression)));
+    const ImpressionPose pose = drawPose(finger, impression, options);
+    Random random(streamSeed(finger.identity, kMinutiaeStream, static_cast<std::uint32_t>(impression)));
     const int w = std::max(options.width, 1);
     const int h = std::max(options.height, 1);
     constexpr double border = 8.0; // extractors drop minutiae this close to the image edge
@@ -85,19 +85,19 @@ fp::Features impressionMinutiae(const FingerSpec& spec, const fp::Features& fing
     f.quality = static_cast<int>(std::lround(90 - 40 * pose.dryness));
     auto visible = [&](double masterX, double masterY, double x, double y) {
         return x >= border && y >= border && x < w - border && y < h - border &&
-               shapeRadius(spec.shape, masterX, masterY) / pose.contactExtent < 0.93;
+               shapeRadius(finger.shape, masterX, masterY) / pose.contactExtent < 0.93;
     };
-    for (const fp::Minutia& m : finger.minutiae) {
+    for (const fp::Minutia& m : skinMinutiae.minutiae) {
         if (random.chance(noise.missing))
             continue;
         double skinX = 0, skinY = 0, x = 0, y = 0;
         distort(pose.distortion, m.x, m.y, skinX, skinY);
-        skinToWindow(spec, pose, w, h, skinX, skinY, x, y);
+        skinToWindow(finger, pose, w, h, skinX, skinY, x, y);
         // The direction turns with the finger and with the local twist of the skin: measure it
         // by carrying a point a few pixels along the minutia through the same mapping.
         double aheadX = 0, aheadY = 0, wx = 0, wy = 0;
         distort(pose.distortion, m.x + 4 * std::cos(m.angle), m.y - 4 * std::sin(m.angle), aheadX, aheadY);
-        skinToWindow(spec, pose, w, h, aheadX, aheadY, wx, wy);
+        skinToWindow(finger, pose, w, h, aheadX, aheadY, wx, wy);
         const double angle = std::atan2(-(wy - y), wx - x) + random.normal(0, noise.angleSigma);
         x += random.normal(0, noise.positionSigma);
         y += random.normal(0, noise.positionSigma);
@@ -114,11 +114,11 @@ fp::Features impressionMinutiae(const FingerSpec& spec, const fp::Features& fing
         const double x = random.uniform(border, w - border);
         const double y = random.uniform(border, h - border);
         double skinX = 0, skinY = 0, mx = 0, my = 0;
-        windowToSkin(spec, pose, w, h, x, y, skinX, skinY);
+        windowToSkin(finger, pose, w, h, x, y, skinX, skinY);
         undistort(pose.distortion, skinX, skinY, mx, my);
         if (!visible(mx, my, x, y))
             continue;
-        fp::Minutia m = minutiaAt(spec, random, mx, my);
+        fp::Minutia m = minutiaAt(finger, random, mx, my);
         m.angle = static_cast<float>(wrapAngle(m.angle + pose.rotation));
         m.x = static_cast<float>(x);
         m.y = static_cast<float>(y);

@@ -4,7 +4,7 @@
 // take far too long. The minutiae lie along the finger's own ridge directions, and each impression
 // moves them with the same placement and skin distortion its image would show.
 #include "core/Features.h"
-#include "synth/FingerSpec.h"
+#include "synth/Finger.h"
 #include "synth/Impression.h"
 
 namespace fp::synth {
@@ -21,14 +21,14 @@ struct MinutiaeNoise {
 };
 
 // The minutiae of the whole fingertip, in master-print pixels (deterministic in the identity).
-fp::Features fingerMinutiae(const FingerSpec& spec);
+fp::Features fingerMinutiae(const Finger& finger);
 
 // The minutiae one impression would show, in window pixels of options.width x options.height.
 // Given the true minutiae of a grown master print (masterMinutiae) and MinutiaeNoise::none(), these
 // are the true minutiae of the image renderImpression draws for the same impression.
-fp::Features impressionMinutiae(const FingerSpec& spec, int impression, const ImpressionOptions& options = {},
+fp::Features impressionMinutiae(const Finger& finger, int impression, const ImpressionOptions& options = {},
                                 const MinutiaeNoise& noise = {});
-fp::Features impressionMinutiae(const FingerSpec& spec, const fp::Features& finger, int impression,
+fp::Features impressionMinutiae(const Finger& finger, const fp::Features& skinMinutiae, int impression,
                                 const ImpressionOptions& options = {}, const MinutiaeNoise& noise = {});
 
 } // namespace fp::synth

@@ -17,14 +17,14 @@ constexpr double kPi = std::numbers::pi;
 
 // Total turn of the ridge direction along a small circle, counter-clockwise on screen (the
 // Poincare index times 2 pi): +pi around a core, -pi around a delta, 0 elsewhere.
-double turnAround(const FingerSpec& spec, double cx, double cy, double radius)
+double turnAround(const Finger& finger, double cx, double cy, double radius)
 {
     constexpr int steps = 72;
     double total = 0;
-    double previous = ridgeAngle(spec, cx + radius, cy);
+    double previous = ridgeAngle(finger, cx + radius, cy);
     for (int i = 1; i <= steps; ++i) {
         const double t = 2 * kPi * i / steps;
-        const double a = ridgeAngle(spec, cx + radius * std::cos(t), cy - radius * std::sin(t));
+        const double a = ridgeAngle(finger, cx + radius * std::cos(t), cy - radius * std::sin(t));
         double d = a - previous;
         // Directions repeat every pi: take the smallest turn.
         while (d > kPi / 2)
@@ -43,14 +43,14 @@ class SingularityTurn : public ::testing::TestWithParam<FingerClass> {};
 
 TEST_P(SingularityTurn, CoresTurnRidgesForwardAndDeltasBackward)
 {
-    const FingerSpec spec = makeFinger(33, GetParam());
-    ASSERT_FALSE(spec.cores.empty());
-    for (const auto& c : spec.cores)
-        EXPECT_NEAR(turnAround(spec, c.x, c.y, 6.0), kPi, 1e-6);
-    for (const auto& d : spec.deltas)
-        EXPECT_NEAR(turnAround(spec, d.x, d.y, 6.0), -kPi, 1e-6);
+    const Finger finger = makeFinger(33, GetParam());
+    ASSERT_FALSE(finger.cores.empty());
+    for (const auto& c : finger.cores)
+        EXPECT_NEAR(turnAround(finger, c.x, c.y, 6.0), kPi, 1e-6);
+    for (const auto& d : finger.deltas)
+        EXPECT_NEAR(turnAround(finger, d.x, d.y, 6.0), -kPi, 1e-6);
     // Away from every singularity the field has no net turn.
-    EXPECT_NEAR(turnAround(spec, spec.shape.centreX, spec.shape.centreY + 250, 6.0), 0.0, 1e-6);
+    EXPECT_NEAR(turnAround(finger, finger.shape.centreX, finger.shape.centreY + 250, 6.0), 0.0, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, SingularityTurn,
@@ -61,8 +61,8 @@ TEST(FingerModel, LoopsOpenTowardsTheirName)
 {
     // A left loop's delta sits right of its core, a right loop's left of it.
     for (std::uint32_t identity = 1; identity <= 5; ++identity) {
-        const FingerSpec left = makeFinger(identity, FingerClass::LeftLoop);
-        const FingerSpec right = makeFinger(identity, FingerClass::RightLoop);
+        const Finger left = makeFinger(identity, FingerClass::LeftLoop);
+        const Finger right = makeFinger(identity, FingerClass::RightLoop);
         EXPECT_GT(left.deltas.at(0).x, left.cores.at(0).x);
         EXPECT_LT(right.deltas.at(0).x, right.cores.at(0).x);
     }
@@ -70,18 +70,18 @@ TEST(FingerModel, LoopsOpenTowardsTheirName)
 
 TEST(FingerModel, ArchHasNoSingularityAndWhorlHasTwoOfEach)
 {
-    const FingerSpec arch = makeFinger(5, FingerClass::Arch);
+    const Finger arch = makeFinger(5, FingerClass::Arch);
     EXPECT_TRUE(arch.cores.empty());
     EXPECT_TRUE(arch.deltas.empty());
-    const FingerSpec whorl = makeFinger(5, FingerClass::Whorl);
+    const Finger whorl = makeFinger(5, FingerClass::Whorl);
     EXPECT_EQ(whorl.cores.size(), 2u);
     EXPECT_EQ(whorl.deltas.size(), 2u);
 }
 
 TEST(FingerModel, IdentityAloneFixesTheFinger)
 {
-    const FingerSpec a = makeFinger(90210);
-    const FingerSpec b = makeFinger(90210);
+    const Finger a = makeFinger(90210);
+    const Finger b = makeFinger(90210);
     EXPECT_EQ(a.fingerClass, b.fingerClass);
     EXPECT_EQ(a.seed, b.seed);
     EXPECT_NE(a.seed, makeFinger(90211).seed);
@@ -144,13 +144,13 @@ TEST(FingerModel, IdentityGivesTheSameFingerOnEveryMachine)
                                  281.825271360211},
                            Known{4000000000u, FingerClass::LeftLoop, 4852775458790777051ULL, 8.454133528216,
                                  216.607272799111, 261.389406507157}}) {
-        const FingerSpec spec = makeFinger(k.identity);
-        EXPECT_EQ(spec.fingerClass, k.fingerClass) << k.identity;
-        EXPECT_EQ(spec.seed, k.seed) << k.identity;
-        EXPECT_NEAR(spec.meanPeriod, k.period, 1e-9) << k.identity;
-        ASSERT_FALSE(spec.cores.empty());
-        EXPECT_NEAR(spec.cores[0].x, k.coreX, 1e-9) << k.identity;
-        EXPECT_NEAR(spec.cores[0].y, k.coreY, 1e-9) << k.identity;
+        const Finger finger = makeFinger(k.identity);
+        EXPECT_EQ(finger.fingerClass, k.fingerClass) << k.identity;
+        EXPECT_EQ(finger.seed, k.seed) << k.identity;
+        EXPECT_NEAR(finger.meanPeriod, k.period, 1e-9) << k.identity;
+        ASSERT_FALSE(finger.cores.empty());
+        EXPECT_NEAR(finger.cores[0].x, k.coreX, 1e-9) << k.identity;
+        EXPECT_NEAR(finger.cores[0].y, k.coreY, 1e-9) << k.identity;
     }
 }
 

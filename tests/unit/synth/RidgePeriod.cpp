@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kBlock = 64;
 
-// Power spectrum of one block by a separable discrete Fourier transform.
+// Power of every frequency of one block by a separable discrete Fourier transform.
 std::vector<double> blockPower(const fp::Image& image, int bx, int by, double& contrast)
 {
     std::vector<double> v(kBlock * kBlock);

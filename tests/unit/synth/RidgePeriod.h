@@ -1,6 +1,6 @@
 #pragma once
-// A plain spectral estimate of the ridge period of a fingerprint image, independent of the
-// generator's own maps: the strongest ring of the averaged block spectra.
+// A plain Fourier estimate of the ridge period of a fingerprint image, independent of the
+// generator's own maps: the strongest ring of the summed block powers.
 #include "core/Image.h"
 
 namespace synthtest {

@@ -44,9 +44,9 @@ TEST(SynthImage, SameIdentityAndImpressionGiveIdenticalPixels)
 
 TEST(SynthImage, MasterGrownOnceGivesTheSameImpressionAsGrowingAgain)
 {
-    const FingerSpec spec = makeFinger(12);
-    const MasterPrint master = growMaster(spec);
-    EXPECT_EQ(renderImpression(spec, master, 2).pixels, renderImpression(spec, 2).pixels);
+    const Finger finger = makeFinger(12);
+    const MasterPrint master = growMaster(finger);
+    EXPECT_EQ(renderImpression(finger, master, 2).pixels, renderImpression(finger, 2).pixels);
 }
 
 TEST(SynthImage, DifferentIdentitiesGiveDifferentFingers)
@@ -59,21 +59,21 @@ TEST(SynthImage, DifferentIdentitiesGiveDifferentFingers)
 
 TEST(SynthImage, ImpressionsOfOneFingerDiffer)
 {
-    const FingerSpec spec = makeFinger(7);
-    const MasterPrint master = growMaster(spec);
-    EXPECT_GT(meanDifference(renderImpression(spec, master, 1), renderImpression(spec, master, 2)), 20.0);
+    const Finger finger = makeFinger(7);
+    const MasterPrint master = growMaster(finger);
+    EXPECT_GT(meanDifference(renderImpression(finger, master, 1), renderImpression(finger, master, 2)), 20.0);
 }
 
 TEST(SynthImage, SkinDistortionMovesRidges)
 {
-    const FingerSpec spec = makeFinger(8);
-    const MasterPrint master = growMaster(spec);
+    const Finger finger = makeFinger(8);
+    const MasterPrint master = growMaster(finger);
     ImpressionOptions still = steadyOptions();
     still.noise = 0;
     ImpressionOptions distorted = still;
     distorted.distortion = 1.5;
     // Everything else about the impression is the same draw, so only the distortion can differ.
-    EXPECT_GT(meanDifference(renderImpression(spec, master, 5, still), renderImpression(spec, master, 5, distorted)),
+    EXPECT_GT(meanDifference(renderImpression(finger, master, 5, still), renderImpression(finger, master, 5, distorted)),
               10.0);
 }
 
@@ -89,9 +89,9 @@ TEST_P(SynthImageSize, ImpressionHasTheAskedSizeAt500Dpi)
     ImpressionOptions o;
     o.width = GetParam().width;
     o.height = GetParam().height;
-    static const FingerSpec spec = makeFinger(3);
-    static const MasterPrint master = growMaster(spec); // one growth for every size
-    const fp::Image image = renderImpression(spec, master, 1, o);
+    static const Finger finger = makeFinger(3);
+    static const MasterPrint master = growMaster(finger); // one growth for every size
+    const fp::Image image = renderImpression(finger, master, 1, o);
     EXPECT_EQ(image.width, o.width);
     EXPECT_EQ(image.height, o.height);
     EXPECT_EQ(image.dpi, 500);

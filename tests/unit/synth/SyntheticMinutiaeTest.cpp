@@ -63,15 +63,15 @@ TEST(SyntheticMinutiae, FingerCarriesARealisticNumberOfMinutiae)
 
 TEST(SyntheticMinutiae, UnmovedImpressionShowsTheFingerMinutiaeShiftedIntoTheWindow)
 {
-    const FingerSpec spec = makeFinger(9);
-    const fp::Features finger = fingerMinutiae(spec);
+    const Finger finger = makeFinger(9);
+    const fp::Features all = fingerMinutiae(finger);
     const ImpressionOptions o = stillOptions();
-    const fp::Features seen = impressionMinutiae(spec, finger, 1, o, noNoise());
+    const fp::Features seen = impressionMinutiae(finger, all, 1, o, noNoise());
     ASSERT_FALSE(seen.minutiae.empty());
-    const double dx = o.width / 2.0 - spec.shape.centreX, dy = o.height / 2.0 - spec.shape.centreY;
+    const double dx = o.width / 2.0 - finger.shape.centreX, dy = o.height / 2.0 - finger.shape.centreY;
     for (const fp::Minutia& m : seen.minutiae) {
         bool found = false;
-        for (const fp::Minutia& f : finger.minutiae)
+        for (const fp::Minutia& f : all.minutiae)
             found = found || (std::abs(f.x + dx - m.x) < 1e-3 && std::abs(f.y + dy - m.y) < 1e-3 &&
                               angleGap(f.angle, m.angle) < 1e-3);
         EXPECT_TRUE(found) << m.x << "," << m.y;
@@ -80,20 +80,20 @@ TEST(SyntheticMinutiae, UnmovedImpressionShowsTheFingerMinutiaeShiftedIntoTheWin
 
 TEST(SyntheticMinutiae, MinutiaeTurnWithTheFinger)
 {
-    const FingerSpec spec = makeFinger(10);
-    const fp::Features finger = fingerMinutiae(spec);
+    const Finger finger = makeFinger(10);
+    const fp::Features all = fingerMinutiae(finger);
     ImpressionOptions o = stillOptions();
     o.rotation = 2.0; // strong turns, so that a wrong sense or sign shows
     for (int impression = 1; impression <= 4; ++impression) {
-        const double turn = drawPose(spec, impression, o).rotation;
-        const fp::Features seen = impressionMinutiae(spec, finger, impression, o, noNoise());
+        const double turn = drawPose(finger, impression, o).rotation;
+        const fp::Features seen = impressionMinutiae(finger, all, impression, o, noNoise());
         ASSERT_FALSE(seen.minutiae.empty());
         for (const fp::Minutia& m : seen.minutiae) {
             // Find the source by position, then compare directions.
             double skinX = 0, skinY = 0;
-            windowToSkin(spec, drawPose(spec, impression, o), o.width, o.height, m.x, m.y, skinX, skinY);
+            windowToSkin(finger, drawPose(finger, impression, o), o.width, o.height, m.x, m.y, skinX, skinY);
             const fp::Minutia* source = nullptr;
-            for (const fp::Minutia& f : finger.minutiae) {
+            for (const fp::Minutia& f : all.minutiae) {
                 if (std::hypot(f.x - skinX, f.y - skinY) < 1e-2)
                     source = &f;
             }

@@ -32,7 +32,7 @@ struct Crease {
     double width = 2;
 };
 
-struct FingerSpec {
+struct Finger {
     std::uint32_t identity = 0;
     FingerClass fingerClass = FingerClass::Whorl;
     int masterWidth = 448;  // master print canvas, 500 dpi
@@ -52,8 +52,8 @@ struct FingerSpec {
 };
 
 // The finger of an identity; its class follows the natural frequencies of the five classes.
-FingerSpec makeFinger(std::uint32_t identity);
+Finger makeFinger(std::uint32_t identity);
 // The finger of an identity forced into a class (for tests and demos).
-FingerSpec makeFinger(std::uint32_t identity, FingerClass fingerClass);
+Finger makeFinger(std::uint32_t identity, FingerClass fingerClass);
 
 } // namespace fp::synth
