@@ -42,7 +42,7 @@ std::string FingerImages::path(int finger, int impression) const {
     }
     std::lock_guard lock(m_mutex);
     if (!fs::exists(file)) {
-        const synth::FingerSpec spec = synth::makeFinger(static_cast<std::uint32_t>(9000 + finger));
+        const synth::Finger spec = synth::makeFinger(static_cast<std::uint32_t>(9000 + finger));
         auto master = m_masters.find(finger);
         if (master == m_masters.end()) {
             master = m_masters.emplace(finger, synth::growMaster(spec)).first;
