@@ -78,6 +78,25 @@ INSTANTIATE_TEST_SUITE_P(Fvc, RealImpression,
                          ::testing::Values(Impression{"DB1_B", "101_1", 500}, Impression{"DB2_B", "103_2", 569},
                                            Impression{"DB3_B", "105_3", 500}, Impression{"DB4_B", "107_4", 500}));
 
+TEST(ExtractorOptions, CapKeepsTheBestMinutiaeByQuality)
+{
+    const Image img = requireFvc("DB1_B", "105_1", 500);
+    SKIP_WITHOUT_IMAGES(img);
+    const auto all = extractFeatures(img);
+    ASSERT_TRUE(all.ok());
+    ASSERT_GT(all->minutiae.size(), 20u);
+    ExtractorOptions options;
+    options.maxMinutiae = 20;
+    const auto capped = extractFeatures(img, options);
+    ASSERT_TRUE(capped.ok());
+    ASSERT_EQ(capped->minutiae.size(), 20u);
+    // Best first, and nothing left out that beats what was kept.
+    for (std::size_t i = 1; i < all->minutiae.size(); ++i)
+        EXPECT_GE(all->minutiae[i - 1].quality, all->minutiae[i].quality);
+    EXPECT_GE(capped->minutiae.back().quality, all->minutiae[20].quality);
+    EXPECT_EQ(capped->quality, all->quality);
+}
+
 TEST(ExtractorInvariance, QuarterTurnRotatesTheMinutiae)
 {
     const Image img = requireFvc("DB1_B", "102_1", 500);
