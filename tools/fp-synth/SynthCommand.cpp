@@ -35,7 +35,7 @@ bool parseSize(const std::string& text, int& w, int& h)
     if (x == std::string::npos)
         return false;
     long long a = 0, b = 0;
-    if (!parseInt(text.substr(0, x), 64, 4096, a) || !parseInt(text.substr(x + 1), 64, 4096, b))
+    if (!parseInt(text.substr(0, x), 64, 2048, a) || !parseInt(text.substr(x + 1), 64, 2048, b))
         return false;
     w = static_cast<int>(a);
     h = static_cast<int>(b);
@@ -108,7 +108,7 @@ ParseResult parseSynthCommand(const std::vector<std::string>& args)
             c.firstId = static_cast<std::uint32_t>(n);
         } else if (a == "--size") {
             if (!parseSize(v, c.width, c.height)) {
-                r.error = "--size wants WxH with each side from 64 to 4096, not '" + v + "'";
+                r.error = "--size wants WxH with each side from 64 to 2048, not '" + v + "'";
                 return r;
             }
         } else if (a == "--format") {

@@ -7,7 +7,7 @@ namespace fp::synth {
 
 // Strengths of the variations between impressions; 1 is typical use of a sensor, 0 turns one off.
 struct ImpressionOptions {
-    int width = 300;  // image size in pixels at 500 dpi
+    int width = 300;  // image size in pixels at 500 dpi (1 to 4096)
     int height = 400;
     double rotation = 1.0;
     double translation = 1.0;

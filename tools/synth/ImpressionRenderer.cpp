@@ -11,6 +11,7 @@ namespace fp::synth {
 namespace {
 
 constexpr std::uint64_t kRenderStream = 0x52454E44;
+constexpr int kMaxSide = 4096;
 
 double smoothstep(double e0, double e1, double v)
 {
@@ -83,8 +84,9 @@ fp::Image renderImpression(const Finger& finger, int impression, const Impressio
 fp::Image renderImpression(const Finger& finger, const MasterPrint& master, int impression,
                            const ImpressionOptions& options)
 {
-    const int w = std::max(options.width, 1);
-    const int h = std::max(options.height, 1);
+    // A sensor window is a few hundred pixels; the bound keeps a wild size from exhausting memory.
+    const int w = std::clamp(options.width, 1, kMaxSide);
+    const int h = std::clamp(options.height, 1, kMaxSide);
     const ImpressionPose pose = drawPose(finger, impression, options);
     const std::uint64_t seed = streamSeed(finger.identity, kRenderStream, static_cast<std::uint32_t>(impression));
     // Slow fields for the contact outline, pressure, lighting and smudges; fast ones for pores,

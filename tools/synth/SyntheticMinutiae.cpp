@@ -74,8 +74,8 @@ fp::Features impressionMinutiae(const Finger& finger, const fp::Features& skinMi
 {
     const ImpressionPose pose = drawPose(finger, impression, options);
     Random random(streamSeed(finger.identity, kMinutiaeStream, static_cast<std::uint32_t>(impression)));
-    const int w = std::max(options.width, 1);
-    const int h = std::max(options.height, 1);
+    const int w = std::clamp(options.width, 1, 4096); // as the images are bounded
+    const int h = std::clamp(options.height, 1, 4096);
     constexpr double border = 8.0; // extractors drop minutiae this close to the image edge
 
     fp::Features f;
