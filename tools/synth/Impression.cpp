@@ -74,11 +74,14 @@ void distort(const ContactDistortion& d, double masterX, double masterY, double&
     // iteration converges in a few steps.
     x = masterX;
     y = masterY;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 12; ++i) {
         double mx = 0, my = 0;
         undistort(d, x, y, mx, my);
-        x += masterX - mx;
-        y += masterY - my;
+        const double ex = masterX - mx, ey = masterY - my;
+        x += ex;
+        y += ey;
+        if (ex * ex + ey * ey < 1e-8)
+            break;
     }
 }
 
