@@ -9,11 +9,14 @@
 namespace tavo {
 namespace {
 
+// The transaction table is joined with CROSS JOIN where a comma once stood: a comma binds looser than
+// the LEFT JOINs after it, so their ON clauses could not name glog (MySQL 5 and later refuse it).
+// The rows are the same, the WHERE clause pairs each transaction with its user.
 constexpr char kRecentTransactions[] =
     "select glog.glog_id, date_format(glog.log_date,'%Y-%m-%d') as date, time_format(glog.log_time,'%h:%i:%s %p') as time,  "
     "user.user_id, user.user_name, dev.dev_ip, dev.dev_id, dep.dep_name, sect.sec_name ,svr.svr_name,  "
     "case when user.dep_id ='0' then zone2.zn_name else zn.zn_name end as zone_name   "
-    "from general_log glog , user left join department dep on user.dep_id = dep.dep_id  "
+    "from general_log glog CROSS JOIN user left join department dep on user.dep_id = dep.dep_id  "
     "left join device dev on glog.dev_id = dev.dev_id left join section sect on user.sec_id = sect.sec_id  "
     "left join server svr on  glog.svr_id = svr.svr_id left join zone zn on svr.zn_id = zn.zn_id  "
     "LEFT JOIN (SELECT ZN_ID, ZN_NAME FROM ZONE) ZONE2 ON USER.ZN_ID = ZONE2.ZN_ID "

@@ -1,5 +1,6 @@
 #include "TimeZoneCheck.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -65,7 +66,9 @@ QString timeZoneStatement(const QString& dayCode)
 fp::Result<bool> TimeZoneAllows(Storage& storage, const QString& paddedId, const QDateTime& moment)
 {
     const QString day = weekdayCode(moment.date());
-    if (day.isEmpty() || paddedId.isEmpty())
+    // The column is numeric: MariaDB would read "00002' OR ..." as user 2. Only a user number is one.
+    static const QRegularExpression userNumber(QStringLiteral("^[0-9]{1,5}$"));
+    if (day.isEmpty() || !userNumber.match(paddedId).hasMatch())
         return false;
     auto query = storage.query({timeZoneStatement(day), {paddedId}});
     if (!query)

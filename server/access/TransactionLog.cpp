@@ -71,7 +71,7 @@ void TransactionLog::setZone(const QString& zoneId)
 TransactionLog::Attempt TransactionLog::write(const SpooledTransaction& t, bool fromSpool, bool mayBeWritten)
 {
     Database& database = m_storage.database();
-    QString devId = t.devId.value_or(QString());
+    QString devId = t.devId.value_or(QStringLiteral(""));
     for (int round = 0; round < 2; ++round) {
         auto db = round == 0 ? database.connection() : database.reopen();
         if (!db)
@@ -120,7 +120,8 @@ TransactionLog::Attempt TransactionLog::write(const SpooledTransaction& t, bool 
                     return *outcome;
                 continue;
             }
-            devId = query.next() ? query.value(0).toString() : QString();
+            // No such terminal is logged as an empty number, never NULL.
+            devId = query.next() ? query.value(0).toString() : QStringLiteral("");
         }
         if (!run(query, kInsert, {t.userId, devId, t.serverId, t.date, t.time})) {
             if (auto outcome = failed(query.lastError()))

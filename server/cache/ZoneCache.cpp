@@ -278,6 +278,9 @@ void ZoneCache::refreshTick()
         zone = m_zoneId;
         server = m_serverId;
     }
+    // Armed before the server knew its row: nothing to refresh for yet.
+    if (zone.isEmpty() || server.isEmpty())
+        return;
     if (auto refreshed = RefreshZoneTemplates(zone, server); !refreshed) {
         (void)m_log.WriteEventLog(QStringLiteral("Refresh User Data Failed :")
                                   + QString::fromStdString(refreshed.error().message));

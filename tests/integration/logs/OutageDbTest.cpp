@@ -1,0 +1,173 @@
+// No transaction lost: with the database out of reach (its relay taken down, for this program's
+// connection only), transactions wait in the spool and are written in order, once each, when it is
+// back; a refresh that cannot reach the database says so.
+#include "LogsFixture.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "EngineTemplateCache.h"
+#include "Helpers.h"
+#include "TcpProxy.h"
+#include "TransactionLog.h"
+#include "ZoneCache.h"
+#include "api/FpEngineX.h"
+
+namespace tavo::test {
+namespace {
+
+class OutageDb : public LogsFixture {
+protected:
+    void SetUp() override
+    {
+        LogsFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_proxy = std::make_unique<TcpProxy>(static_cast<std::uint16_t>(s_settings->port));
+        ASSERT_TRUE(m_proxy->start());
+        DbSettings relayed = *s_settings;
+        relayed.server = QStringLiteral("127.0.0.1");
+        relayed.port = m_proxy->port();
+        m_relayedDb = std::make_unique<Database>(relayed);
+        m_relayed = std::make_unique<Storage>(*m_relayedDb, m_reporter);
+        m_spool = std::make_unique<TransactionSpool>(m_logRoot.filePath(QStringLiteral("spool/transactions.spool")));
+        ASSERT_TRUE(m_spool->open().ok());
+        m_transactions = std::make_unique<TransactionLog>(*m_relayed, *m_log, *m_spool);
+        addZone(1);
+        addServer(1, 1);
+        addUser(1, 0, 1);
+        addUser(2, 0, 1);
+        exec(QStringLiteral("INSERT INTO DEVICE(DEV_ID, DEV_IP, SVR_ID) VALUES (7, '127.0.0.2', 1)"));
+    }
+    void TearDown() override
+    {
+        m_transactions.reset();
+        m_relayed.reset();
+        m_relayedDb.reset();
+        m_proxy.reset();
+        LogsFixture::TearDown();
+    }
+
+    // GENERAL_LOG as "user|terminal|time" in insert order.
+    QStringList logged()
+    {
+        auto rows = m_storage->query({QStringLiteral("SELECT USER_ID, DEV_ID, LOG_TIME FROM GENERAL_LOG ORDER BY GLOG_ID"), {}});
+        EXPECT_TRUE(rows.ok());
+        QStringList seen;
+        while (rows.ok() && rows->next())
+            seen << PadUserId(rows->value(0).toString()) + QLatin1Char('|') + rows->value(1).toString() + QLatin1Char('|')
+                        + rows->value(2).toTime().toString(QStringLiteral("hh:mm:ss"));
+        return seen;
+    }
+
+    TransactionLog::Outcome insert(const char* user, const char* ip, const QTime& time)
+    {
+        return m_transactions->InsertAttLog(QString::fromLatin1(user), QString::fromLatin1(ip), QStringLiteral("1"),
+                                            QDateTime(QDate::currentDate(), time));
+    }
+
+    std::unique_ptr<TcpProxy> m_proxy;
+    std::unique_ptr<Database> m_relayedDb;
+    std::unique_ptr<Storage> m_relayed;
+    std::unique_ptr<TransactionSpool> m_spool;
+    std::unique_ptr<TransactionLog> m_transactions;
+};
+
+using Outcome = TransactionLog::Outcome;
+
+TEST_F(OutageDb, TransactionsDuringAnOutageAreWrittenInOrderOnceWhenItEnds)
+{
+    ASSERT_EQ(insert("1", "127.0.0.2", QTime(9, 0, 0)), Outcome::Written);
+    m_proxy->stop();
+    EXPECT_EQ(insert("2", "127.0.0.2", QTime(9, 0, 1)), Outcome::Spooled);
+    EXPECT_EQ(insert("1", "127.0.0.9", QTime(9, 0, 2)), Outcome::Spooled);
+    EXPECT_EQ(insert("2", "127.0.0.9", QTime(9, 0, 3)), Outcome::Spooled);
+    EXPECT_EQ(m_transactions->flushSpool(), 0); // still away
+    EXPECT_EQ(m_spool->pending().size(), 3);
+    EXPECT_TRUE(m_observer.eventMessages().contains(
+        QStringLiteral("Transaction kept in the spool (database unreachable): UserID :00002 DevIP:127.0.0.2 at ")
+        + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 09:00:01")));
+
+    // What the spool holds survives the program: a new spool on the same file has the same three.
+    TransactionSpool reread(m_spool->path());
+    ASSERT_TRUE(reread.open().ok());
+    EXPECT_EQ(reread.pending().size(), 3);
+
+    ASSERT_TRUE(m_proxy->start());
+    // While earlier ones wait, a new transaction queues behind them and the queue is written.
+    EXPECT_EQ(insert("1", "127.0.0.2", QTime(9, 0, 4)), Outcome::Spooled);
+    EXPECT_FALSE(m_spool->hasPending());
+    EXPECT_EQ(m_transactions->flushSpool(), 0);
+    EXPECT_EQ(logged(), (QStringList{QStringLiteral("00001|7|09:00:00"), QStringLiteral("00002|7|09:00:01"),
+                                     QStringLiteral("00001||09:00:02"), QStringLiteral("00002||09:00:03"),
+                                     QStringLiteral("00001|7|09:00:04")}));
+    const QStringList events = m_observer.eventMessages();
+    EXPECT_EQ(events.filter(QStringLiteral("Spooled transaction written: ")).size(), 4);
+    EXPECT_TRUE(events.contains(QStringLiteral("Transaction spool: 4 written, 0 waiting")));
+    EXPECT_EQ(QFile(m_spool->path()).size(), 0);
+
+    // Back to direct writes.
+    EXPECT_EQ(insert("2", "127.0.0.2", QTime(9, 0, 5)), Outcome::Written);
+    EXPECT_EQ(logged().size(), 6);
+}
+
+TEST_F(OutageDb, TheRetryThreadWritesAsSoonAsTheDatabaseAnswers)
+{
+    m_proxy->stop();
+    ASSERT_EQ(insert("1", "127.0.0.2", QTime(10, 0, 0)), Outcome::Spooled);
+    m_transactions->startRetrying(std::chrono::milliseconds(50));
+    QThread::msleep(200);
+    EXPECT_TRUE(m_spool->hasPending());
+    ASSERT_TRUE(m_proxy->start());
+    QElapsedTimer waited;
+    waited.start();
+    while (m_spool->hasPending() && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    m_transactions->stopRetrying();
+    EXPECT_FALSE(m_spool->hasPending());
+    EXPECT_EQ(logged(), QStringList{QStringLiteral("00001|7|10:00:00")});
+}
+
+TEST_F(OutageDb, ASpooledTransactionWhoseCommitLandedIsNotWrittenAgain)
+{
+    // The program wrote it and its mark, then stopped before the spool learnt so.
+    SpooledTransaction t;
+    t.id = TransactionSpool::newId();
+    t.userId = QStringLiteral("00001");
+    t.peerIp = QStringLiteral("127.0.0.2");
+    t.devId = QStringLiteral("7");
+    t.serverId = QStringLiteral("1");
+    t.date = QDate::currentDate().toString(Qt::ISODate);
+    t.time = QStringLiteral("11:00:00");
+    ASSERT_TRUE(m_spool->append(t).ok());
+    exec(QStringLiteral("INSERT INTO GENERAL_LOG(USER_ID, DEV_ID, SVR_ID, LOG_DATE, LOG_TIME) VALUES ('00001', '7', 1, ?, ?)"),
+         {t.date, t.time});
+    exec(QStringLiteral("INSERT INTO SYSLOG(SL_MSG, SL_DATE) VALUES (?, NOW())"), {spoolMark(t)});
+    SpooledTransaction next = t;
+    next.id = TransactionSpool::newId();
+    next.time = QStringLiteral("11:00:01");
+    ASSERT_TRUE(m_spool->append(next).ok());
+
+    EXPECT_EQ(m_transactions->flushSpool(), 2);
+    EXPECT_EQ(logged(), (QStringList{QStringLiteral("00001|7|11:00:00"), QStringLiteral("00001|7|11:00:01")}));
+    EXPECT_EQ(m_observer.eventMessages().filter(QStringLiteral("Spooled transaction was already written: ")).size(), 1);
+}
+
+TEST_F(OutageDb, ARefreshThatCannotReachTheDatabaseSaysSo)
+{
+    fp::FpEngineX engine;
+    auto handle = engine.OpenFPCacheDB();
+    ASSERT_TRUE(handle.ok());
+    EngineTemplateCache cache(engine, *handle);
+    ZoneCache zoneCache(*m_relayed, *m_log, cache);
+    zoneCache.setServer(QStringLiteral("1"), QStringLiteral("1"));
+    m_proxy->stop();
+    zoneCache.refreshTick();
+    const QStringList events = m_observer.eventMessages();
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_TRUE(events.last().startsWith(QStringLiteral("Refresh User Data Failed :"))) << events.last().toStdString();
+    EXPECT_EQ(m_observer.panels().value(3), QStringLiteral("  Refresh User Data Failed "));
+}
+
+} // namespace
+} // namespace tavo::test
