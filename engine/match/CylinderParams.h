@@ -9,9 +9,9 @@ namespace fp::mcc {
 inline constexpr int kSpatialCells = 16;                    // cells along each side of the base square
 inline constexpr int kAngularCells = 6;                     // layers of direction difference
 inline constexpr double kRadius = 70.0;                     // cylinder radius
-inline constexpr double kSigmaS = 28.0 / 3.0;               // spatial spread of a neighbour's contribution
-inline constexpr double kSigmaD = 2.0 * std::numbers::pi / 9.0; // directional spread
-inline constexpr double kCellOnThreshold = 0.01;            // contribution sum that sets a cell's bit
+inline constexpr double kSigmaS = 7.0;                      // spatial spread of a neighbour's contribution (published: 28/3)
+inline constexpr double kSigmaD = 2.0 * std::numbers::pi / 12.0; // directional spread (published: 2pi/9)
+inline constexpr double kCellOnThreshold = 0.0075;          // contribution sum that sets a cell's bit (published: 0.01)
 inline constexpr double kHullMargin = 50.0;                 // the print's area = minutiae hull grown by this
 inline constexpr double kMinValidCellShare = 0.75;          // of the cells inside the radius
 inline constexpr int kMinNeighbours = 2;                    // within radius + 3 sigma

@@ -13,23 +13,23 @@ namespace {
 // across the four sets, and each real impression against mirrored, jittered copies of the others).
 constexpr std::array<std::pair<double, double>, 11> kKnots = {{
     {0.0, 0.0},
-    {0.015168, 5},
-    {0.017384, 10},
-    {0.019698, 15},
-    {0.022362, 20},
-    {0.025536, 25},
-    {0.029093, 30},
-    {0.033138, 35},
-    {0.037492, 40},
-    {0.042097, 45},
-    {0.047463, 50},
+    {0.015052, 5},
+    {0.017067, 10},
+    {0.019229, 15},
+    {0.021761, 20},
+    {0.024769, 25},
+    {0.028322, 30},
+    {0.032385, 35},
+    {0.036951, 40},
+    {0.041568, 45},
+    {0.046063, 50},
 }};
 
 // Beyond the measurable rates the tail follows score = a * (similarity - s0)^p, fitted to the knots
 // above (largest residual 0.7 score points); it is continued from the last knot.
-constexpr double kTailA = 460.3;
-constexpr double kTailS0 = 0.0143;
-constexpr double kTailP = 0.65;
+constexpr double kTailA = 452.9;
+constexpr double kTailS0 = 0.0142;
+constexpr double kTailP = 0.64;
 constexpr double kMaxScore = 200;
 
 double tail(double s) { return kTailA * std::pow(s - kTailS0, kTailP); }

@@ -42,8 +42,8 @@ TEST(IsoAccuracy, FvcSetsAllPairs) {
         const char* set;
         double eer, fmr1000;
     };
-    // Measured: EER 2.9 / 2.1 / 5.3 / 1.4 %, FNMR at FMR 0.1%: 10.0 / 7.9 / 24.6 / 2.1 %.
-    const Bound bounds[] = {{"DB1_B", 0.04, 0.14}, {"DB2_B", 0.035, 0.12}, {"DB3_B", 0.07, 0.30}, {"DB4_B", 0.025, 0.05}};
+    // Measured: EER 2.4 / 1.9 / 4.7 / 1.1 %, FNMR at FMR 0.1%: 9.6 / 7.5 / 23.2 / 1.4 %.
+    const Bound bounds[] = {{"DB1_B", 0.035, 0.13}, {"DB2_B", 0.03, 0.11}, {"DB3_B", 0.065, 0.28}, {"DB4_B", 0.02, 0.04}};
     for (const Bound& b : bounds) {
         std::vector<fp::MatchTemplate> t(80);
         for (int finger = 0; finger < 10; ++finger)
