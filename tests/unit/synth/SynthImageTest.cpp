@@ -49,12 +49,22 @@ TEST(SynthImage, MasterGrownOnceGivesTheSameImpressionAsGrowingAgain)
     EXPECT_EQ(renderImpression(finger, master, 2).pixels, renderImpression(finger, 2).pixels);
 }
 
-TEST(SynthImage, DifferentIdentitiesGiveDifferentFingers)
+TEST(SynthImage, DifferentIdentitiesGiveUnrelatedRidges)
 {
-    // Same impression number, so placement and noise draws do not explain the difference.
-    const fp::Image a = renderMaster(makeFinger(101));
-    const fp::Image b = renderMaster(makeFinger(102));
-    EXPECT_GT(meanDifference(a, b), 40.0);
+    // Where both fingertips have skin, the ridge patterns of two identities are uncorrelated.
+    const MasterPrint a = growMaster(makeFinger(101));
+    const MasterPrint b = growMaster(makeFinger(102));
+    ASSERT_EQ(a.ridge.size(), b.ridge.size());
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < a.ridge.size(); ++i) {
+        if (a.shape[i] < 1.0f || b.shape[i] < 1.0f)
+            continue;
+        ab += a.ridge[i] * b.ridge[i];
+        aa += a.ridge[i] * a.ridge[i];
+        bb += b.ridge[i] * b.ridge[i];
+    }
+    ASSERT_GT(aa, 0.0);
+    EXPECT_LT(std::abs(ab / std::sqrt(aa * bb)), 0.15);
 }
 
 TEST(SynthImage, ImpressionsOfOneFingerDiffer)
