@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUuid>
 
 #include <cerrno>
@@ -59,6 +60,11 @@ std::optional<SpooledTransaction> decode(const QStringList& fields)
 } // namespace
 
 TransactionSpool::TransactionSpool(QString path) : m_path(std::move(path)) {}
+
+QString TransactionSpool::defaultPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("transactions.spool"));
+}
 
 QString TransactionSpool::newId()
 {

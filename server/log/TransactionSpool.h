@@ -41,6 +41,8 @@ public:
     // Lines of the file that could not be read (cut short or damaged) at the last open().
     int unreadableLines() const { return m_unreadable; }
 
+    // "transactions.spool" in the user's data folder: it must outlive the program and its updates.
+    static QString defaultPath();
     // A fresh transaction id.
     static QString newId();
 

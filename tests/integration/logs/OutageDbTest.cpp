@@ -4,11 +4,17 @@
 #include "LogsFixture.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QThread>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include "EngineTemplateCache.h"
 #include "Helpers.h"
 #include "TcpProxy.h"
+#include "integration/server/TestDatabase.h"
 #include "TransactionLog.h"
 #include "ZoneCache.h"
 #include "api/FpEngineX.h"
@@ -151,6 +157,102 @@ TEST_F(OutageDb, ASpooledTransactionWhoseCommitLandedIsNotWrittenAgain)
     EXPECT_EQ(m_transactions->flushSpool(), 2);
     EXPECT_EQ(logged(), (QStringList{QStringLiteral("00001|7|11:00:00"), QStringLiteral("00001|7|11:00:01")}));
     EXPECT_EQ(m_observer.eventMessages().filter(QStringLiteral("Spooled transaction was already written: ")).size(), 1);
+}
+
+TEST_F(OutageDb, ATransactionInDoubtIsCheckedByItsRow)
+{
+    // The connection dropped during the commit, which did land: the same row is there.
+    SpooledTransaction t;
+    t.id = TransactionSpool::newId();
+    t.userId = QStringLiteral("00002");
+    t.peerIp = QStringLiteral("127.0.0.9");
+    t.devId = QStringLiteral("");
+    t.serverId = QStringLiteral("1");
+    t.date = QDate::currentDate().toString(Qt::ISODate);
+    t.time = QStringLiteral("12:00:00");
+    t.inDoubt = true;
+    exec(QStringLiteral("INSERT INTO GENERAL_LOG(USER_ID, DEV_ID, SVR_ID, LOG_DATE, LOG_TIME) VALUES ('00002', '', 1, ?, ?)"),
+         {t.date, t.time});
+    ASSERT_TRUE(m_spool->append(t).ok());
+    // The same, but the commit was lost: no row, so it is written.
+    SpooledTransaction lost = t;
+    lost.id = TransactionSpool::newId();
+    lost.time = QStringLiteral("12:00:01");
+    ASSERT_TRUE(m_spool->append(lost).ok());
+
+    EXPECT_EQ(m_transactions->flushSpool(), 2);
+    EXPECT_EQ(logged(), (QStringList{QStringLiteral("00002||12:00:00"), QStringLiteral("00002||12:00:01")}));
+}
+
+TEST_F(OutageDb, AKilledConnectionIsReplacedWithoutSpooling)
+{
+    QSqlDatabase admin = adminConnection();
+    if (!admin.isOpen())
+        GTEST_SKIP() << "no administrator access (TAVO_TEST_DB_ADMIN_SOCKET)";
+    ASSERT_EQ(insert("1", "127.0.0.2", QTime(13, 0, 0)), Outcome::Written);
+    auto id = m_relayed->query({QStringLiteral("SELECT CONNECTION_ID()"), {}});
+    ASSERT_TRUE(id.ok() && id->next());
+    QSqlQuery kill(admin);
+    ASSERT_TRUE(kill.exec(QStringLiteral("KILL ") + QString::number(id->value(0).toLongLong())));
+    EXPECT_EQ(insert("2", "127.0.0.2", QTime(13, 0, 1)), Outcome::Written);
+    EXPECT_FALSE(m_spool->hasPending());
+    EXPECT_EQ(logged().size(), 2);
+}
+
+TEST_F(OutageDb, ManyThreadsThroughOutagesLoseNothingAndWriteNothingTwice)
+{
+    constexpr int kThreads = 4;
+    constexpr int kAtLeast = 20;
+    std::atomic<bool> outagesOver{false};
+    std::atomic<int> spooled{0};
+    std::atomic<int> unexpected{0};
+    std::vector<int> inserted(kThreads, 0);
+    std::vector<std::thread> terminals;
+    for (int t = 0; t < kThreads; ++t) {
+        terminals.emplace_back([&, t] {
+            // Identifying goes on until both outages are over.
+            for (int i = 0; i < kAtLeast || !outagesOver; ++i) {
+                // One user per thread, one second per insert: every row is told apart by user and time.
+                const Outcome outcome = m_transactions->InsertAttLog(
+                    QString::number(t + 1), QStringLiteral("127.0.0.2"), QStringLiteral("1"),
+                    QDateTime(QDate::currentDate(), QTime(14, 0).addSecs(i)));
+                if (outcome == Outcome::Spooled)
+                    ++spooled;
+                else if (outcome != Outcome::Written)
+                    ++unexpected;
+                ++inserted[static_cast<size_t>(t)];
+                QThread::msleep(3);
+            }
+            m_relayed->database().closeThisThread();
+        });
+    }
+    for (int outage = 0; outage < 2; ++outage) {
+        QThread::msleep(60);
+        m_proxy->stop();
+        QThread::msleep(60);
+        ASSERT_TRUE(m_proxy->start());
+    }
+    outagesOver = true;
+    for (auto& terminal : terminals)
+        terminal.join();
+    m_transactions->flushSpool();
+    EXPECT_EQ(unexpected.load(), 0);
+    EXPECT_GT(spooled.load(), 0) << "no transaction met an outage";
+    EXPECT_FALSE(m_spool->hasPending());
+
+    const QStringList rows = logged();
+    int total = 0;
+    for (int n : inserted)
+        total += n;
+    EXPECT_EQ(rows.size(), total);
+    EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()).size(), rows.size()) << "a transaction was written twice";
+    // Each terminal's transactions keep their order.
+    for (int t = 1; t <= kThreads; ++t) {
+        const QStringList mine = rows.filter(PadUserId(QString::number(t)) + QLatin1Char('|'));
+        QStringList sorted = mine;
+        sorted.sort();
+        EXPECT_EQ(mine, sorted) << "user " << t;
+    }
 }
 
 TEST_F(OutageDb, ARefreshThatCannotReachTheDatabaseSaysSo)
