@@ -15,6 +15,8 @@
 namespace tavo {
 namespace {
 
+constexpr std::chrono::seconds kRetryPause{1};
+
 constexpr char kInsert[] =
     "INSERT INTO GENERAL_LOG(USER_ID,DEV_ID,SVR_ID,LOG_DATE,LOG_TIME )VALUES (?, ?, ?, ?, ?)";
 constexpr char kDeviceOfIp[] = "SELECT DEV_ID FROM DEVICE WHERE DEV_IP=? ORDER BY ID LIMIT 1";
@@ -191,7 +193,7 @@ TransactionLog::Outcome TransactionLog::InsertAttLog(const QString& userId, cons
     // Earlier transactions still waiting go first.
     if (m_spool.hasPending()) {
         const Outcome kept = keep(t, QStringLiteral("earlier transactions are waiting"));
-        if (kept == Outcome::Spooled)
+        if (kept == Outcome::Spooled && std::chrono::steady_clock::now() - m_lastUnreachable >= kRetryPause)
             flushLocked();
         return kept;
     }
@@ -207,10 +209,12 @@ TransactionLog::Outcome TransactionLog::InsertAttLog(const QString& userId, cons
     case Attempt::InDoubt:
         t.devId = attempt.devId;
         t.inDoubt = true;
+        m_lastUnreachable = std::chrono::steady_clock::now();
         return keep(t, QStringLiteral("database connection lost while committing"));
     case Attempt::Unreachable:
         break;
     }
+    m_lastUnreachable = std::chrono::steady_clock::now();
     return keep(t, QStringLiteral("database unreachable"));
 }
 
@@ -224,8 +228,10 @@ int TransactionLog::flushLocked()
         // later one was never tried, as writing stops at the first failure.
         const Attempt attempt = write(t, true, first || t.inDoubt);
         first = false;
-        if (attempt.kind == Attempt::Unreachable || attempt.kind == Attempt::InDoubt)
+        if (attempt.kind == Attempt::Unreachable || attempt.kind == Attempt::InDoubt) {
+            m_lastUnreachable = std::chrono::steady_clock::now();
             break;
+        }
         if (attempt.kind == Attempt::Refused) {
             logRefusal(t, attempt.failure);
             (void)m_log.WriteEventLog(QStringLiteral("Spooled transaction refused by the database, dropped: ")

@@ -40,7 +40,8 @@ public:
                          const QDateTime& when = QDateTime::currentDateTime());
 
     // Writes the spooled transactions in order; stops at the first that cannot reach the database.
-    // Returns how many left the spool.
+    // Returns how many left the spool. A new transaction that finds others waiting tries this
+    // itself, unless the database failed less than a second ago; the retry thread always does.
     int flushSpool();
 
     // Tries the spool every interval on a thread of its own, until stopRetrying() or destruction.
@@ -62,6 +63,9 @@ private:
 
     std::mutex m_writeMutex; // one insert or flush at a time
     QString m_zoneId;
+    // When the database last failed to answer: new transactions queue behind the spool without
+    // trying it again for a while, so that a database that hangs does not stall every terminal.
+    std::chrono::steady_clock::time_point m_lastUnreachable{};
 
     std::mutex m_retryMutex;
     std::condition_variable m_retryWake;
