@@ -22,7 +22,7 @@ class Gallery {
 public:
     struct Options {
         unsigned threads = 0;        // 0 = one per core
-        std::size_t shortlist = 32;  // templates compared in full per search
+        std::size_t shortlist = 64;  // templates compared in full per search
     };
     struct Match {
         int userId = 0; // 0 = nobody reached the threshold

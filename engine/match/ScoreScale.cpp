@@ -8,28 +8,30 @@
 namespace fp {
 namespace {
 
-// Impostor similarity reaching each score, i.e. the (1 - 10^(-score/10)) quantile of 1,248,000
-// impostor comparisons (match_calibrate 12: FVC2002 B ISO templates, all different-finger pairs
-// across the four sets, and each real impression against mirrored, jittered copies of the others).
+// Impostor similarity reaching each score, i.e. the (1 - 10^(-score/10)) quantile of impostor
+// comparisons (match_calibrate 12). Up to 35 from the 49,920 real different-finger pairs of the four
+// FVC2002 B ISO template sets (across sets too); 40 to 50 from those plus each real impression
+// against mirrored, jittered copies of the others (1,248,000 in all), shifted by the 0.00066 that
+// the real pairs needed more at 35, so that the scale follows the stricter of the two.
 constexpr std::array<std::pair<double, double>, 11> kKnots = {{
     {0.0, 0.0},
-    {0.015052, 5},
-    {0.017067, 10},
-    {0.019229, 15},
-    {0.021761, 20},
-    {0.024769, 25},
-    {0.028322, 30},
-    {0.032385, 35},
-    {0.036951, 40},
-    {0.041568, 45},
-    {0.046063, 50},
+    {0.015754, 5},
+    {0.017974, 10},
+    {0.020284, 15},
+    {0.023091, 20},
+    {0.026059, 25},
+    {0.029721, 30},
+    {0.033042, 35},
+    {0.037608, 40},
+    {0.042225, 45},
+    {0.046720, 50},
 }};
 
 // Beyond the measurable rates the tail follows score = a * (similarity - s0)^p, fitted to the knots
 // above (largest residual 0.7 score points); it is continued from the last knot.
-constexpr double kTailA = 452.9;
-constexpr double kTailS0 = 0.0142;
-constexpr double kTailP = 0.64;
+constexpr double kTailA = 522.6;
+constexpr double kTailS0 = 0.0148;
+constexpr double kTailP = 0.68;
 constexpr double kMaxScore = 200;
 
 double tail(double s) { return kTailA * std::pow(s - kTailS0, kTailP); }
@@ -49,7 +51,8 @@ int scoreFromSimilarity(double similarity) {
         const auto& lo = *(it - 1);
         score = lo.second + (similarity - lo.first) / (hi.first - lo.first) * (hi.second - lo.second);
     }
-    return static_cast<int>(std::lround(std::clamp(score, 0.0, kMaxScore)));
+    // Rounded down, so that "score >= t" holds exactly when the similarity reaches the knot of t.
+    return static_cast<int>(std::floor(std::clamp(score, 0.0, kMaxScore)));
 }
 
 } // namespace fp
