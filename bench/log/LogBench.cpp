@@ -106,14 +106,14 @@ void BM_LoadZoneTemplates(benchmark::State& state)
         for (int user = 1; user <= rows; ++user) {
             insert.addBindValue(user);
             insert.exec();
-    }
-    insert.prepare(QStringLiteral("INSERT INTO TEMPLATE(USER_ID, TPL_INDEX, TPL_DATA) VALUES (?, 0, ?)"));
-    for (int user = 1; user <= rows; ++user) {
-        insert.addBindValue(user);
-        insert.addBindValue(templateText(user));
-        insert.exec();
-    }
-    db->commit();
+        }
+        insert.prepare(QStringLiteral("INSERT INTO TEMPLATE(USER_ID, TPL_INDEX, TPL_DATA) VALUES (?, 0, ?)"));
+        for (int user = 1; user <= rows; ++user) {
+            insert.addBindValue(user);
+            insert.addBindValue(templateText(user));
+            insert.exec();
+        }
+        db->commit();
     }
 
     QTemporaryDir dir;
