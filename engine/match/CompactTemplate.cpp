@@ -35,8 +35,8 @@ std::vector<Pair> pairsOf(std::span<const CompactMinutia> ms) {
         near.clear();
         for (std::uint32_t j = 0; j < ms.size(); ++j) {
             if (i == j) continue;
-            const double d = std::hypot(ms[j].x - ms[i].x, ms[j].y - ms[i].y);
-            if (d >= kMinDistance && d < maxDistance) near.emplace_back(d, j);
+            const double dx = ms[j].x - ms[i].x, dy = ms[j].y - ms[i].y, d2 = dx * dx + dy * dy;
+            if (d2 >= kMinDistance * kMinDistance && d2 < maxDistance * maxDistance) near.emplace_back(d2, j);
         }
         const std::size_t k = std::min<std::size_t>(kNeighbours, near.size());
         std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(k), near.end());
