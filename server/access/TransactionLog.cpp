@@ -190,6 +190,12 @@ TransactionLog::Outcome TransactionLog::InsertAttLog(const QString& userId, cons
     t.time = when.toString(QStringLiteral("hh:mm:ss"));
 
     std::lock_guard lock(m_writeMutex);
+    if (t.userId.isEmpty()) {
+        // Not a user number: no database would take it, and the spool could not name it.
+        t.userId = userId;
+        logRefusal(t, failureText(QStringLiteral("InvalidArgument"), QStringLiteral("not a user number")));
+        return Outcome::Refused;
+    }
     // Earlier transactions still waiting go first.
     if (m_spool.hasPending()) {
         const Outcome kept = keep(t, QStringLiteral("earlier transactions are waiting"));

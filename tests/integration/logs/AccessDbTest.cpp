@@ -113,6 +113,13 @@ TEST_F(AccessDb, ARefusedTransactionIsLoggedAndNotKept)
     EXPECT_FALSE(spool.hasPending());
     ASSERT_EQ(m_reporter.failures.size(), 1);
     EXPECT_TRUE(m_reporter.failures[0].startsWith(QStringLiteral("ExecDB Failed\n\rError : ")));
+
+    // Six digits are no user number.
+    EXPECT_EQ(log.InsertAttLog(QStringLiteral("123456"), QStringLiteral("127.0.0.2"), QStringLiteral("1")),
+              TransactionLog::Outcome::Refused);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SYSLOG WHERE SL_MSG LIKE 'InsertAttLog Failed.UserID :123456 %'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM GENERAL_LOG")), QStringLiteral("0"));
 }
 
 TEST_F(AccessDb, ZoneCountersOnASmallFixture)
