@@ -22,17 +22,17 @@ struct SetBounds {
     int maxFte;
 };
 
-// Measured 2026-12-12 while extraction and matching were still being tuned (all pairs, EER /
-// FMR1000, worst of the runs that day): DB1 2.93/6.07, DB2 3.35/6.43, DB3 5.91/17.50,
-// DB4 8.79/28.57; average 4.81/14.64; no failure to enrol.
+// Measured 2026-12-12 22:40 (all pairs, EER / FMR1000): DB1 2.52/4.64, DB2 3.19/6.43,
+// DB3 4.99/14.29, DB4 5.57/16.43; average 4.07/10.45; no failure to enrol. The margins allow for
+// the run-to-run changes seen while extraction and matching were being tuned that day.
 constexpr SetBounds kBounds[] = {
-    {"DB1_B", 0.040, 0.100, 0},
-    {"DB2_B", 0.045, 0.100, 0},
-    {"DB3_B", 0.075, 0.220, 0},
-    {"DB4_B", 0.105, 0.330, 0},
+    {"DB1_B", 0.035, 0.080, 0},
+    {"DB2_B", 0.040, 0.090, 0},
+    {"DB3_B", 0.065, 0.190, 0},
+    {"DB4_B", 0.075, 0.230, 0},
 };
-constexpr double kMaxAverageEer = 0.060;
-constexpr double kMaxAverageFmr1000 = 0.180;
+constexpr double kMaxAverageEer = 0.050;
+constexpr double kMaxAverageFmr1000 = 0.140;
 
 std::filesystem::path setFolder(const char* name) {
     return std::filesystem::path(TAVO_FINGERPRINTS_DIR) / "fvc2002" / name;
