@@ -221,8 +221,8 @@ fp::Status ZoneCache::RefreshZoneTemplates(const QString& zoneId, const QString&
         else if (auto added = m_cache.addBytes(userId, *bytes); !added)
             logBadTemplate(padded, added.error());
         ++row;
-        observer.statusBarText(kStatusPanel, QStringLiteral("  Refresh Rate : ") + QString::number(total)
-                                                 + QStringLiteral(" / ") + QString::number(row));
+        observer.statusBarProgress(kStatusPanel, QStringLiteral("  Refresh Rate : ") + QString::number(total)
+                                                     + QStringLiteral(" / ") + QString::number(row));
     }
     SetServerDate(serverId, started);
     observer.statusBarText(kStatusPanel, refreshRateText(refreshMinutes()));

@@ -19,6 +19,7 @@ public:
     void statusLine(const QString& line) override;
     void counterChanged(Counter counter, qint64 value) override;
     void statusBarText(int panel, const QString& text) override;
+    void statusBarProgress(int /*panel*/, const QString& /*text*/) override {}
 
 private:
     void print(const QString& line);

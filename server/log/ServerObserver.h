@@ -49,6 +49,9 @@ public:
     virtual void counterChanged(Counter /*counter*/, qint64 /*value*/) {}
     // Text of a status-bar panel (panel 3 carries the refresh rate).
     virtual void statusBarText(int /*panel*/, const QString& /*text*/) {}
+    // A panel text that only shows progress and is replaced soon ("  Refresh Rate : 120 / 7"); a
+    // window shows it like any other, a log may leave it out.
+    virtual void statusBarProgress(int panel, const QString& text) { statusBarText(panel, text); }
     virtual void identifiedUser(const IdentifiedUser& /*user*/) {}
     virtual void clientList(const QStringList& /*clients*/) {}
     virtual void recentTransactions(const QList<TransactionRow>& /*rows*/) {}

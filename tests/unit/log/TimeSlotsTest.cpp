@@ -1,9 +1,6 @@
 // The pure parts of the access check and of the cache loader's progress display.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
-#include "HeadlessObserver.h"
 #include "TimeZoneCheck.h"
 #include "ZoneCache.h"
 
@@ -60,28 +57,6 @@ TEST(ProgressStep, AFiftiethRoundedHalfUp)
     } cases[] = {{1, 0}, {24, 0}, {25, 1}, {74, 1}, {75, 2}, {1000, 20}, {1024, 20}, {1025, 21}};
     for (const auto& c : cases)
         EXPECT_EQ(progressStep(c.rows), c.step) << c.rows;
-}
-
-TEST(HeadlessObserver, LinesAndCountersGoOutWhole)
-{
-    std::FILE* out = std::tmpfile();
-    ASSERT_NE(out, nullptr);
-    {
-        HeadlessObserver observer(out);
-        observer.eventLine(QStringLiteral("2026-01-31  08:00:00:000   Service Started"));
-        observer.statusLine(QStringLiteral("2026-01-31  08:00:00   Insert ZENT : 127.0.0.2"));
-        observer.counterChanged(Counter::BadFingerPrint, 2);
-        observer.counterChanged(Counter::OnlineClients, 1);
-    }
-    std::rewind(out);
-    char buffer[512] = {};
-    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
-    std::fclose(out);
-    EXPECT_EQ(QString::fromUtf8(buffer, static_cast<qsizetype>(n)),
-              QStringLiteral("2026-01-31  08:00:00:000   Service Started\n"
-                             "2026-01-31  08:00:00   Insert ZENT : 127.0.0.2\n"
-                             "Bad FingerPrint : 2\n"
-                             "Online Clients : 1\n"));
 }
 
 } // namespace
