@@ -45,6 +45,12 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     put16(out, v & 0xFFFF);
 }
 
+// A coordinate as a 14-bit field; values out of range (or not numbers at all) are pinned to it.
+unsigned coordinateField(float v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<unsigned>(std::lround(std::clamp(static_cast<double>(v), 0.0, 16383.0)));
+}
+
 Error corrupt(const std::string& what) { return makeError(ErrorCode::CorruptData, "ISO 19794-2 record: " + what); }
 
 } // namespace
@@ -126,7 +132,7 @@ std::vector<std::uint8_t> exportIso19794(const Features& features) {
     put16(out, static_cast<unsigned>(std::clamp(features.width, 0, 0xFFFF)));
     put16(out, static_cast<unsigned>(std::clamp(features.height, 0, 0xFFFF)));
     const int dpi = features.dpi > 0 ? features.dpi : 500;
-    const auto ppcm = static_cast<unsigned>(std::clamp<long>(std::lround(dpi / kCmPerInch), 1, 0xFFFF));
+    const auto ppcm = static_cast<unsigned>(std::clamp(std::lround(dpi / kCmPerInch), 1L, 0xFFFFL));
     put16(out, ppcm);
     put16(out, ppcm);
     out.push_back(1); // one finger view
@@ -141,9 +147,9 @@ std::vector<std::uint8_t> exportIso19794(const Features& features) {
         unsigned typeBits = 0;
         if (m.type == MinutiaType::Ending) typeBits = 1;
         if (m.type == MinutiaType::Bifurcation) typeBits = 2;
-        const auto x = static_cast<unsigned>(std::clamp<long>(std::lround(m.x), 0, 0x3FFF));
-        const auto y = static_cast<unsigned>(std::clamp<long>(std::lround(m.y), 0, 0x3FFF));
-        double turns = m.angle / (2.0 * std::numbers::pi);
+        const unsigned x = coordinateField(m.x);
+        const unsigned y = coordinateField(m.y);
+        double turns = std::isfinite(m.angle) ? m.angle / (2.0 * std::numbers::pi) : 0.0;
         turns -= std::floor(turns);
         const auto angle = static_cast<unsigned>(std::lround(turns * 256.0)) & 0xFF;
         put16(out, (typeBits << 14) | x);

@@ -88,8 +88,8 @@ std::vector<CompactMinutia> compactMinutiae(const Features& features) {
         if (!std::isfinite(m.x) || !std::isfinite(m.y) || !std::isfinite(m.angle)) continue;
         double turns = m.angle / kTwoPi;
         turns -= std::floor(turns);
-        out.push_back({static_cast<std::int16_t>(std::clamp<long>(std::lround(m.x * scale), -32768, 32767)),
-                       static_cast<std::int16_t>(std::clamp<long>(std::lround(m.y * scale), -32768, 32767)),
+        out.push_back({static_cast<std::int16_t>(std::lround(std::clamp(m.x * scale, -32768.0, 32767.0))),
+                       static_cast<std::int16_t>(std::lround(std::clamp(m.y * scale, -32768.0, 32767.0))),
                        static_cast<std::uint16_t>(std::lround(turns * kTurnUnits) & 0xFFFF)});
     }
     return out;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -52,6 +53,20 @@ TEST(Iso19794, RoundTripKeepsMinutiaeWithinQuantisation) {
         EXPECT_EQ(b.quality, a.quality);
     }
     EXPECT_EQ(fp::exportIso19794(*out), bytes);
+}
+
+TEST(Iso19794, ExportPinsValuesOutsideTheFormat) {
+    fp::Features f = sample();
+    f.minutiae[0].x = -50;
+    f.minutiae[0].y = 1e9f;
+    f.minutiae[1].x = std::numeric_limits<float>::quiet_NaN();
+    f.minutiae[1].angle = std::numeric_limits<float>::infinity();
+    const auto out = fp::importIso19794(fp::exportIso19794(f));
+    ASSERT_TRUE(out.ok()) << out.error().message;
+    EXPECT_EQ(out->minutiae[0].x, 0.0f);
+    EXPECT_EQ(out->minutiae[0].y, 16383.0f);
+    EXPECT_EQ(out->minutiae[1].x, 0.0f);
+    EXPECT_EQ(out->minutiae[1].angle, 0.0f);
 }
 
 TEST(Iso19794, EveryTruncationIsAnError) {
