@@ -35,6 +35,7 @@ Status Gallery::add(int userId, const Features& features) {
 }
 
 std::size_t Gallery::remove(int userId) {
+    if (userId <= 0) return 0; // 0 marks removed slots inside the slices
     std::size_t removed = 0;
     for (auto& s : m_shards) removed += s->remove(userId);
     return removed;

@@ -37,6 +37,8 @@ TEST(Gallery, RemoveTakesEveryTemplateOfTheUser) {
     fill(g, 30, 3);
     EXPECT_EQ(g.remove(7), 3u);
     EXPECT_EQ(g.remove(7), 0u);
+    EXPECT_EQ(g.remove(0), 0u);
+    EXPECT_EQ(g.remove(-1), 0u);
     EXPECT_EQ(g.templateCount(), 87u);
     EXPECT_EQ(g.search(randomFinger(7), kThreshold).userId, 0);
     EXPECT_EQ(g.search(randomFinger(8), kThreshold).userId, 8);
