@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
     std::printf("gallery %zu templates, %.0f bytes per template\n", galleries[0]->templateCount(),
                 double(galleries[0]->memoryBytes()) / double(galleries[0]->templateCount()));
     // The same decision at a threshold: the same user, or nobody on both sides.
-    const int thresholds[] = {0, 20, 30, 40};
-    std::vector<std::array<int, 4>> same(galleries.size(), std::array<int, 4>{});
+    const int thresholds[] = {0, 20, 30, 40, 50, 60};
+    std::vector<std::array<int, 6>> same(galleries.size(), std::array<int, 6>{});
     std::vector<int> correct(galleries.size(), 0);
     std::vector<double> totalMs(galleries.size(), 0);
     int correctExhaustive = 0;
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
             const auto m = galleries[g]->search(p->features, 0);
             totalMs[g] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             correct[g] += m.userId == truth;
-            for (std::size_t k = 0; k < 4; ++k) {
+            for (std::size_t k = 0; k < 6; ++k) {
                 const int expected = bestScore >= thresholds[k] ? bestUser : 0;
                 const int got = m.score >= thresholds[k] ? m.userId : 0;
                 same[g][k] += expected == got;
@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
     const double n = double(probes.size());
     std::printf("probes %zu, exhaustive right finger %.1f%%\n", probes.size(), 100 * correctExhaustive / n);
     for (std::size_t g = 0; g < galleries.size(); ++g)
-        std::printf("shortlist %3zu: same decision as exhaustive at threshold 0/20/30/40: %.1f%% %.1f%% %.1f%% %.1f%%; "
-                    "right finger %.1f%%; search %.2f ms mean\n",
+        std::printf("shortlist %3zu: same decision as exhaustive at threshold 0/20/30/40/50/60: %.1f%% %.1f%% %.1f%% "
+                    "%.1f%% %.1f%% %.1f%%; right finger %.1f%%; search %.2f ms mean\n",
                     shortlists[g], 100 * same[g][0] / n, 100 * same[g][1] / n, 100 * same[g][2] / n, 100 * same[g][3] / n,
-                    100 * correct[g] / n, totalMs[g] / n);
+                    100 * same[g][4] / n, 100 * same[g][5] / n, 100 * correct[g] / n, totalMs[g] / n);
 }

@@ -54,6 +54,22 @@ bool ConvexHull::containsDisc(Point2 p, double radius, double margin) const {
     return true;
 }
 
+void ConvexHull::keepInside(std::span<const float> xs, std::span<const float> ys, double margin,
+                            std::span<std::uint8_t> inside) const {
+    if (m_edges.empty()) {
+        for (std::size_t i = 0; i < inside.size(); ++i)
+            if (!contains({xs[i], ys[i]}, margin)) inside[i] = 0;
+        return;
+    }
+    // Edge by edge over all points: a plain loop the compiler turns into vector code.
+    for (const Edge& e : m_edges) {
+        const auto nx = static_cast<float>(e.nx), ny = static_cast<float>(e.ny);
+        const auto limit = static_cast<float>(e.offset + margin);
+        for (std::size_t i = 0; i < inside.size(); ++i)
+            inside[i] &= static_cast<std::uint8_t>(nx * xs[i] + ny * ys[i] <= limit);
+    }
+}
+
 bool ConvexHull::contains(Point2 p, double margin) const {
     const std::size_t n = m_vertices.size();
     if (n == 0) return false;

@@ -1,6 +1,8 @@
 #pragma once
 // The area a print covers, estimated as the convex hull of its minutiae grown by a margin: cells of
 // a cylinder outside it carry no information and must not count against a match.
+#include <cstdint>
+#include <span>
 #include <vector>
 
 namespace fp {
@@ -20,6 +22,9 @@ public:
     // True when the whole disc of the given radius around p is inside (a quick answer for all
     // points of a neighbourhood).
     bool containsDisc(Point2 p, double radius, double margin) const;
+    // contains() for many points at once: inside[i] is cleared for each point (xs[i], ys[i]) outside.
+    void keepInside(std::span<const float> xs, std::span<const float> ys, double margin,
+                    std::span<std::uint8_t> inside) const;
 
 private:
     struct Edge {

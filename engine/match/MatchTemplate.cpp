@@ -120,8 +120,16 @@ MatchTemplate prepareTemplate(const Features& features) {
     std::vector<Neighbour> near;
     std::array<std::uint64_t, kCylinderWords> bits{};
     std::array<std::uint64_t, kSpatialWords> mask{};
-    std::vector<std::array<float, kAngularCells>> sums(kSpatialCells * kSpatialCells);
-    constexpr double kCentre = (kSpatialCells - 1) / 2.0;
+    // Padded to 8 lanes so that the accumulation is one vector operation per cell.
+    std::vector<std::array<float, 8>> sums(kSpatialCells * kSpatialCells);
+    static_assert(kAngularCells <= 8);
+    constexpr auto kCellSizeF = static_cast<float>(kCellSize);
+    constexpr auto kCentreF = static_cast<float>((kSpatialCells - 1) / 2.0);
+    constexpr auto kSpanF = static_cast<float>(kReach / kCellSize);
+    constexpr auto kReach2F = static_cast<float>(kReach2);
+    constexpr auto kSpatialStepsPerPixel2F = static_cast<float>(kSpatialStepsPerPixel2);
+    std::vector<float> cellX(discCells.size()), cellY(discCells.size());
+    std::vector<std::uint8_t> inside(discCells.size());
     const std::vector<float>& spatial = spatialTable();
     for (std::size_t c = 0; c < all.size(); ++c) {
         const PreparedMinutia& m = all[c];
@@ -138,35 +146,44 @@ MatchTemplate prepareTemplate(const Features& features) {
 
         mask.fill(0);
         int valid = 0;
-        const bool allInside = hull.containsDisc({m.x, m.y}, kRadius, kHullMargin);
-        for (const Cell& cell : discCells) {
-            const double px = m.x + ca * cell.u - sa * cell.v;
-            const double py = m.y + sa * cell.u + ca * cell.v;
-            if (!allInside && !hull.contains({px, py}, kHullMargin)) continue;
+        std::fill(inside.begin(), inside.end(), std::uint8_t{1});
+        if (!hull.containsDisc({m.x, m.y}, kRadius, kHullMargin)) {
+            for (std::size_t k = 0; k < discCells.size(); ++k) {
+                cellX[k] = static_cast<float>(m.x + ca * discCells[k].u - sa * discCells[k].v);
+                cellY[k] = static_cast<float>(m.y + sa * discCells[k].u + ca * discCells[k].v);
+            }
+            hull.keepInside(cellX, cellY, kHullMargin, inside);
+        }
+        for (std::size_t k = 0; k < discCells.size(); ++k) {
+            if (!inside[k]) continue;
             ++valid;
-            mask[static_cast<std::size_t>(cell.index / 64)] |= std::uint64_t{1} << (cell.index % 64);
+            const int index = discCells[k].index;
+            mask[static_cast<std::size_t>(index / 64)] |= std::uint64_t{1} << (index % 64);
         }
         if (valid < kMinValidCellShare * static_cast<double>(discCells.size())) continue;
 
         // Each neighbour spreads into the few cells within reach of it.
-        for (auto& s : sums) s.fill(0.0f);
+        for (auto& cellSum : sums) cellSum.fill(0.0f);
         for (const Neighbour& n : near) {
-            const double fi = n.x / kCellSize + kCentre, fj = n.y / kCellSize + kCentre;
-            const double span = kReach / kCellSize;
-            const int i0 = std::max(0, static_cast<int>(std::ceil(fi - span)));
-            const int i1 = std::min(kSpatialCells - 1, static_cast<int>(std::floor(fi + span)));
-            const int j0 = std::max(0, static_cast<int>(std::ceil(fj - span)));
-            const int j1 = std::min(kSpatialCells - 1, static_cast<int>(std::floor(fj + span)));
-            for (int j = j0; j <= j1; ++j)
+            const auto nx = static_cast<float>(n.x), ny = static_cast<float>(n.y);
+            const float fi = nx / kCellSizeF + kCentreF, fj = ny / kCellSizeF + kCentreF;
+            const int i0 = std::max(0, static_cast<int>(std::ceil(fi - kSpanF)));
+            const int i1 = std::min(kSpatialCells - 1, static_cast<int>(std::floor(fi + kSpanF)));
+            const int j0 = std::max(0, static_cast<int>(std::ceil(fj - kSpanF)));
+            const int j1 = std::min(kSpatialCells - 1, static_cast<int>(std::floor(fj + kSpanF)));
+            std::array<float, 8> w{};
+            std::copy(n.weight->begin(), n.weight->end(), w.begin());
+            for (int j = j0; j <= j1; ++j) {
+                const float dv = ny - (static_cast<float>(j) - kCentreF) * kCellSizeF;
                 for (int i = i0; i <= i1; ++i) {
-                    const double du = n.x - (i - kCentre) * kCellSize, dv = n.y - (j - kCentre) * kCellSize;
-                    const double d2 = du * du + dv * dv;
-                    if (d2 > kReach2) continue;
-                    const float s = spatial[static_cast<std::size_t>(d2 * kSpatialStepsPerPixel2 + 0.5)];
+                    const float du = nx - (static_cast<float>(i) - kCentreF) * kCellSizeF;
+                    const float d2 = du * du + dv * dv;
+                    if (d2 > kReach2F) continue;
+                    const float sp = spatial[static_cast<std::size_t>(d2 * kSpatialStepsPerPixel2F + 0.5f)];
                     auto& cellSum = sums[static_cast<std::size_t>(j * kSpatialCells + i)];
-                    const auto& w = *n.weight;
-                    for (std::size_t k = 0; k < cellSum.size(); ++k) cellSum[k] += s * w[k];
+                    for (std::size_t k = 0; k < cellSum.size(); ++k) cellSum[k] += sp * w[k];
                 }
+            }
         }
         bits.fill(0);
         for (const Cell& cell : discCells) {
@@ -174,8 +191,8 @@ MatchTemplate prepareTemplate(const Features& features) {
             const std::uint64_t bit = std::uint64_t{1} << (cell.index % 64);
             if (!(mask[word] & bit)) continue;
             const auto& cellSum = sums[static_cast<std::size_t>(cell.index)];
-            for (std::size_t k = 0; k < cellSum.size(); ++k)
-                if (cellSum[k] >= kCellOnThreshold) bits[k * kSpatialWords + word] |= bit;
+            for (std::size_t k = 0; k < kAngularCells; ++k)
+                if (cellSum[k] >= static_cast<float>(kCellOnThreshold)) bits[k * kSpatialWords + word] |= bit;
         }
 
         t.m_minutiae.push_back(m);
