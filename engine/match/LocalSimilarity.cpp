@@ -58,6 +58,16 @@ void collectScalar(const MatchTemplate& a, const MatchTemplate& b, std::vector<C
     std::uint64_t common[kSpatialWords];
     for (std::size_t i = 0; i < a.size(); ++i)
         for (std::size_t j = 0; j < b.size(); ++j) {
+            if (a.fullyInside(i) && b.fullyInside(j)) {
+                // Bits are only ever set inside a cylinder's own mask: nothing to mask out.
+                const std::uint64_t* ca = a.cells(i).data();
+                const std::uint64_t* cb = b.cells(j).data();
+                int nx = 0;
+                for (int w = 0; w < kCylinderWords; ++w) nx += std::popcount(ca[w] ^ cb[w]);
+                const float s = similarityFromCounts(a.setCount(i), b.setCount(j), nx);
+                if (s > 0) pairs.push_back({s, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
+                continue;
+            }
             if (commonMask(a.validMask(i).data(), b.validMask(j).data(), common) < kMinMatchable) continue;
             const float s = scalarSimilarity(a.cells(i).data(), b.cells(j).data(), common);
             if (s > 0) pairs.push_back({s, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
@@ -77,7 +87,18 @@ __attribute__((target("avx512f,avx512vpopcntdq"))) void collectAvx512(const Matc
         const __m512i ma = _mm512_loadu_si512(a.doubledMask(i));
         const __m512i ca0 = _mm512_loadu_si512(ca), ca1 = _mm512_loadu_si512(ca + 8), ca2 = _mm512_loadu_si512(ca + 16);
         static_assert(kCylinderWords == 24, "three registers per cylinder");
+        const bool aInside = a.fullyInside(i);
         for (std::size_t j = 0; j < b.size(); ++j) {
+            if (aInside && b.fullyInside(j)) {
+                const std::uint64_t* cb = b.cells(j).data();
+                const __m512i sx = _mm512_add_epi64(
+                    _mm512_add_epi64(_mm512_popcnt_epi64(_mm512_xor_si512(ca0, _mm512_loadu_si512(cb))),
+                                     _mm512_popcnt_epi64(_mm512_xor_si512(ca1, _mm512_loadu_si512(cb + 8)))),
+                    _mm512_popcnt_epi64(_mm512_xor_si512(ca2, _mm512_loadu_si512(cb + 16))));
+                const float s = similarityFromCounts(a.setCount(i), b.setCount(j), static_cast<int>(_mm512_reduce_add_epi64(sx)));
+                if (s > 0) pairs.push_back({s, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
+                continue;
+            }
             const __m512i common = _mm512_and_si512(ma, _mm512_loadu_si512(b.doubledMask(j)));
             if (_mm512_reduce_add_epi64(_mm512_popcnt_epi64(common)) < 2 * kMinMatchable) continue;
             const std::uint64_t* cb = b.cells(j).data();

@@ -80,7 +80,7 @@ struct Neighbour {
 std::size_t MatchTemplate::memoryBytes() const {
     return sizeof(*this) + m_minutiae.capacity() * sizeof(PreparedMinutia) +
            (m_cells.capacity() + m_masks.capacity()) * sizeof(std::uint64_t) +
-           m_validCounts.capacity() * sizeof(std::uint16_t);
+           (m_validCounts.capacity() + m_setCounts.capacity()) * sizeof(std::uint16_t);
 }
 
 MatchTemplate prepareTemplate(const Features& features) {
@@ -117,6 +117,7 @@ MatchTemplate prepareTemplate(const Features& features) {
     }();
 
     MatchTemplate t;
+    if (discCells.size() != static_cast<std::size_t>(MatchTemplate::kDiscCells)) return t; // geometry out of step
     std::vector<Neighbour> near;
     std::array<std::uint64_t, kCylinderWords> bits{};
     std::array<std::uint64_t, kSpatialWords> mask{};
@@ -200,6 +201,9 @@ MatchTemplate prepareTemplate(const Features& features) {
         t.m_masks.insert(t.m_masks.end(), mask.begin(), mask.end());
         t.m_masks.insert(t.m_masks.end(), mask.begin(), mask.end());
         t.m_validCounts.push_back(static_cast<std::uint16_t>(valid));
+        int set = 0;
+        for (const std::uint64_t w : bits) set += std::popcount(w);
+        t.m_setCounts.push_back(static_cast<std::uint16_t>(set));
     }
     return t;
 }

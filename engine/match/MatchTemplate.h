@@ -37,6 +37,11 @@ public:
     // The mask repeated to fill two layers, so vector code can apply it without shuffling.
     const std::uint64_t* doubledMask(std::size_t i) const { return m_masks.data() + i * kMaskStride; }
     int validCount(std::size_t i) const { return m_validCounts[i]; }
+    // Cells set in the cylinder, and whether every cell within the radius lies inside the print:
+    // two such cylinders compare without masking.
+    int setCount(std::size_t i) const { return m_setCounts[i]; }
+    bool fullyInside(std::size_t i) const { return m_validCounts[i] == kDiscCells; }
+    static constexpr int kDiscCells = 208; // cells of the 16 x 16 square within the radius
 
     std::size_t memoryBytes() const;
 
@@ -48,6 +53,7 @@ private:
     static constexpr std::size_t kMaskStride = 2 * mcc::kSpatialWords;
     std::vector<std::uint64_t> m_masks;      // per minutia: cells inside radius and print area, twice
     std::vector<std::uint16_t> m_validCounts; // bits set in each mask
+    std::vector<std::uint16_t> m_setCounts;   // bits set in each cylinder
 };
 
 // Thread-safe; never fails (a template with too few usable minutiae simply matches nothing).
