@@ -7,6 +7,9 @@
 namespace tavo {
 
 inline constexpr char kLogFolderName[] = "TAVO LOG";
+// The setting (in the server's settings section) and the command-line option that name the folder.
+inline constexpr char kLogFolderSetting[] = "LogFolder";
+inline constexpr char kLogFolderOption[] = "log-folder";
 
 // configured: the option or setting ("" or "NULL" when none); programDir: the program's folder;
 // dataDir: the user's data folder (QStandardPaths::AppDataLocation).
