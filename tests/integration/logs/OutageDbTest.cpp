@@ -14,6 +14,8 @@
 #include "EngineTemplateCache.h"
 #include "Helpers.h"
 #include "TcpProxy.h"
+#include "TimeZoneCheck.h"
+#include "ZoneStatistics.h"
 #include "integration/server/TestDatabase.h"
 #include "TransactionLog.h"
 #include "ZoneCache.h"
@@ -253,6 +255,17 @@ TEST_F(OutageDb, ManyThreadsThroughOutagesLoseNothingAndWriteNothingTwice)
         sorted.sort();
         EXPECT_EQ(mine, sorted) << "user " << t;
     }
+}
+
+TEST_F(OutageDb, ChecksAndCountsWithoutADatabaseAreErrorsNotAnswers)
+{
+    m_proxy->stop();
+    // A refused identification must not pass as "allowed", and a count must not pass as 0.
+    EXPECT_FALSE(TimeZoneAllows(*m_relayed, QStringLiteral("00001"), QDateTime::currentDateTime()).ok());
+    EXPECT_FALSE(ZoneTemplateCount(*m_relayed, QStringLiteral("1")).ok());
+    EXPECT_FALSE(ZoneUserCount(*m_relayed, QStringLiteral("1")).ok());
+    EXPECT_FALSE(ZoneLogCount(*m_relayed, QStringLiteral("1")).ok());
+    EXPECT_FALSE(ZoneDeviceCount(*m_relayed, QStringLiteral("1")).ok());
 }
 
 TEST_F(OutageDb, ARefreshThatCannotReachTheDatabaseSaysSo)

@@ -11,6 +11,7 @@
 #include "DayFile.h"
 #include "EventLog.h"
 #include "LogLine.h"
+#include "LogReporter.h"
 #include "ServerObserver.h"
 
 namespace tavo {
@@ -85,6 +86,31 @@ TEST(EventLog, AnUnwritableFolderIsAnErrorButTheLineIsStillShown)
     const fp::Status written = log.WriteEventLog(QStringLiteral("lost?"), kMorning);
     EXPECT_FALSE(written.ok());
     EXPECT_EQ(written.error().code, fp::ErrorCode::IoError);
+    EXPECT_EQ(seen.events.size(), 1);
+}
+
+TEST(LogReporter, StatusLinesAreShownAndFailuresLoggedUnlessSomeoneShowsThem)
+{
+    QTemporaryDir root;
+    LinesSeen seen;
+    EventLog log(root.path(), seen);
+    LogReporter logging(log);
+    logging.reportStatus(QStringLiteral("Insert ZENT : 127.0.0.2"));
+    logging.reportFailure(QStringLiteral("ExecDB Failed\n\rError : gone"));
+    ASSERT_EQ(seen.statuses.size(), 1);
+    EXPECT_TRUE(seen.statuses[0].endsWith(QStringLiteral("   Insert ZENT : 127.0.0.2")));
+    ASSERT_EQ(seen.events.size(), 1);
+    EXPECT_TRUE(seen.events[0].endsWith(QStringLiteral("   ExecDB Failed | Error : gone")));
+    EXPECT_EQ(linesOf(log.dayFilePath(QDate::currentDate())).size(), 1);
+
+    struct Boxes final : FailureReporter {
+        void reportFailure(const QString& text) override { shown << text; }
+        void reportStatus(const QString&) override {}
+        QStringList shown;
+    } boxes;
+    LogReporter console(log, &boxes);
+    console.reportFailure(QStringLiteral("PostDB Failed"));
+    EXPECT_EQ(boxes.shown, QStringList{QStringLiteral("PostDB Failed")});
     EXPECT_EQ(seen.events.size(), 1);
 }
 
