@@ -53,7 +53,8 @@ public:
     fp::Status RefreshZoneTemplates(const QString& zoneId, const QString& serverId);
     bool SetServerDate(const QString& serverId, const QDateTime& now = QDateTime::currentDateTime());
     // Reads the refresh period (SYSSETTING 8) and arms the refresh timer on the calling thread,
-    // which must run an event loop. False, timer off, when the setting is missing or unusable.
+    // which must run an event loop and is the thread that destroys this object. False, timer off,
+    // when the setting is missing or unusable.
     bool InitializeAutoRefreshDB();
     void stopAutoRefresh();
     // One tick of the refresh timer, for setServer()'s zone and server.
