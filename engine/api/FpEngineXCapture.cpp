@@ -48,15 +48,22 @@ Result<int> runCapture(EngineState& state, FpEngineX::CallerKey caller, Image im
     Result<Features> extracted = extractFeatures(image);
     {
         std::lock_guard lock(session->mutex);
-        session->lastImage = std::move(image);
+        session->lastImage = image;
     }
     if (events.onImageReceived) {
         events.onImageReceived();
     }
-    if (!extracted) {
-        return state.fail(extracted.error());
+    // An image the extractor cannot work on is a capture without features (a poor sample), not a failed
+    // call: the caller's image is kept and an enrollment goes on.
+    Features features;
+    if (extracted) {
+        features = std::move(extracted).value();
+    } else {
+        state.fail(extracted.error());
+        features.width = image.width;
+        features.height = image.height;
+        features.dpi = image.dpi;
     }
-    const Features& features = *extracted;
     const EnrollmentOptions options = state.enrollmentOptions();
     const bool good = usable(features, options);
     result = {features.quality, 0};

@@ -41,6 +41,8 @@ struct FprintScanner::Worker {
     FpDevice* device = nullptr;
     bool capturePending = false;
     bool fingerPresent = false;
+    bool openDone = false;
+    GError* openError = nullptr;
 
     void run(std::promise<ScannerStart>& opened);
     void startCapture();
@@ -53,9 +55,10 @@ struct FprintScanner::Worker {
     }
 };
 
+// libfprint's enumeration waits on the global default main context, so it runs there (briefly: in a
+// program whose main thread runs a GLib loop it interleaves with that loop's iterations). Everything
+// after it, from opening the reader on, runs on this thread's own context and loop.
 void FprintScanner::Worker::run(std::promise<ScannerStart>& opened) {
-    GMainContext* ownContext = g_main_context_new();
-    g_main_context_push_thread_default(ownContext);
     FpContext* fpContext = fp_context_new();
     GPtrArray* devices = fp_context_get_devices(fpContext);
     FpDevice* chosen = nullptr;
@@ -65,17 +68,37 @@ void FprintScanner::Worker::run(std::promise<ScannerStart>& opened) {
             chosen = candidate;
         }
     }
-    GError* error = nullptr;
     if (chosen == nullptr) {
         fail("no fingerprint image reader connected");
         opened.set_value(ScannerStart::NoReader);
-    } else if (!fp_device_open_sync(chosen, nullptr, &error)) {
-        fail("cannot open " + std::string(fp_device_get_name(chosen)) + ": " + messageOf(error));
-        g_clear_error(&error);
+        g_object_unref(fpContext);
+        return;
+    }
+
+    GMainContext* ownContext = g_main_context_new();
+    g_main_context_push_thread_default(ownContext);
+    loop = g_main_loop_new(ownContext, FALSE);
+    device = FP_DEVICE(g_object_ref(chosen));
+    fp_device_open(
+        device, nullptr,
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* self = static_cast<Worker*>(data);
+            GError* error = nullptr;
+            if (!fp_device_open_finish(FP_DEVICE(source), result, &error)) {
+                self->openError = error;
+            }
+            self->openDone = true;
+            g_main_loop_quit(self->loop);
+        },
+        this);
+    while (!openDone) {
+        g_main_loop_run(loop);
+    }
+    if (openError != nullptr) {
+        fail("cannot open " + std::string(fp_device_get_name(device)) + ": " + messageOf(openError));
+        g_clear_error(&openError);
         opened.set_value(ScannerStart::NoReader);
     } else {
-        device = FP_DEVICE(g_object_ref(chosen));
-        loop = g_main_loop_new(ownContext, FALSE);
         cancellable = g_cancellable_new();
         g_signal_connect_swapped(device, "notify::finger-status",
                                  G_CALLBACK(+[](Worker* self) { self->fingerStatusChanged(); }), this);
@@ -90,19 +113,32 @@ void FprintScanner::Worker::run(std::promise<ScannerStart>& opened) {
         g_main_loop_run(loop);
 
         g_signal_handlers_disconnect_by_data(device, this);
-        fp_device_close_sync(device, nullptr, nullptr);
-        g_clear_object(&device);
+        bool closed = false;
+        fp_device_close(
+            device, nullptr,
+            +[](GObject* source, GAsyncResult* result, gpointer data) {
+                fp_device_close_finish(FP_DEVICE(source), result, nullptr);
+                *static_cast<bool*>(data) = true;
+            },
+            &closed);
+        while (!closed) {
+            g_main_context_iteration(ownContext, TRUE);
+        }
         g_clear_object(&cancellable);
-        g_main_loop_unref(loop);
-        loop = nullptr;
         std::lock_guard lock(mutex);
         context = nullptr;
         serial.clear();
     }
-    g_object_unref(fpContext);
-    // Let libfprint finish what the closing queued before the context goes.
+    g_clear_object(&device);
+    // The devices go before the context their sources are attached to; libfprint finishes what the
+    // closing queued first.
     while (g_main_context_iteration(ownContext, FALSE)) {
     }
+    g_object_unref(fpContext);
+    while (g_main_context_iteration(ownContext, FALSE)) {
+    }
+    g_main_loop_unref(loop);
+    loop = nullptr;
     g_main_context_pop_thread_default(ownContext);
     g_main_context_unref(ownContext);
 }
