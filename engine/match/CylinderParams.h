@@ -13,9 +13,9 @@ inline constexpr double kSigmaS = 7.0;                      // spatial spread of
 inline constexpr double kSigmaD = 2.0 * std::numbers::pi / 12.0; // directional spread (published: 2pi/9)
 inline constexpr double kCellOnThreshold = 0.0075;          // contribution sum that sets a cell's bit (published: 0.01)
 inline constexpr double kHullMargin = 50.0;                 // the print's area = minutiae hull grown by this
-inline constexpr double kMinValidCellShare = 0.75;          // of the cells inside the radius
+inline constexpr double kMinValidCellShare = 0.60;          // of the cells inside the radius (published: 0.75)
 inline constexpr int kMinNeighbours = 2;                    // within radius + 3 sigma
-inline constexpr double kMinMatchableShare = 0.60;          // common valid cells needed to compare two cylinders
+inline constexpr double kMinMatchableShare = 0.55;          // of all cells, valid in both, to compare two cylinders (published: 0.60)
 
 inline constexpr int kSpatialWords = kSpatialCells * kSpatialCells / 64; // one layer as 64-bit words
 inline constexpr int kCylinderWords = kSpatialWords * kAngularCells;

@@ -11,27 +11,27 @@ namespace {
 // Impostor similarity reaching each score, i.e. the (1 - 10^(-score/10)) quantile of impostor
 // comparisons (match_calibrate 12). Up to 35 from the 49,920 real different-finger pairs of the four
 // FVC2002 B ISO template sets (across sets too); 40 to 50 from those plus each real impression
-// against mirrored, jittered copies of the others (1,248,000 in all), shifted by the 0.00066 that
+// against mirrored, jittered copies of the others (1,248,000 in all), shifted by the 0.00094 that
 // the real pairs needed more at 35, so that the scale follows the stricter of the two.
 constexpr std::array<std::pair<double, double>, 11> kKnots = {{
     {0.0, 0.0},
-    {0.015754, 5},
+    {0.015757, 5},
     {0.017974, 10},
-    {0.020284, 15},
-    {0.023091, 20},
-    {0.026059, 25},
-    {0.029721, 30},
-    {0.033042, 35},
-    {0.037608, 40},
-    {0.042225, 45},
-    {0.046720, 50},
+    {0.020289, 15},
+    {0.023102, 20},
+    {0.025972, 25},
+    {0.029401, 30},
+    {0.033328, 35},
+    {0.037950, 40},
+    {0.043114, 45},
+    {0.047155, 50},
 }};
 
 // Beyond the measurable rates the tail follows score = a * (similarity - s0)^p, fitted to the knots
 // above (largest residual 0.7 score points); it is continued from the last knot.
-constexpr double kTailA = 522.6;
-constexpr double kTailS0 = 0.0148;
-constexpr double kTailP = 0.68;
+constexpr double kTailA = 481.6;
+constexpr double kTailS0 = 0.0149;
+constexpr double kTailP = 0.66;
 constexpr double kMaxScore = 200;
 
 double tail(double s) { return kTailA * std::pow(s - kTailS0, kTailP); }

@@ -42,7 +42,7 @@ TEST(IsoAccuracy, FvcSetsAllPairs) {
         const char* set;
         double eer, fmr1000;
     };
-    // Measured: EER 2.4 / 1.9 / 4.7 / 1.1 %, FNMR at FMR 0.1%: 9.6 / 7.5 / 23.2 / 1.4 %.
+    // Measured: EER 2.2 / 1.7 / 4.5 / 1.1 %, FNMR at FMR 0.1%: 9.6 / 6.8 / 23.6 / 1.1 %.
     const Bound bounds[] = {{"DB1_B", 0.035, 0.13}, {"DB2_B", 0.03, 0.11}, {"DB3_B", 0.065, 0.28}, {"DB4_B", 0.02, 0.04}};
     for (const Bound& b : bounds) {
         std::vector<fp::MatchTemplate> t(80);
