@@ -30,7 +30,8 @@ FingerImages::FingerImages() {
         m_folder = real.string();
         return;
     }
-    m_folder = (fs::temp_directory_path() / ("engineapi-fingers-" + std::to_string(::getpid()))).string();
+    // Shared by the test processes and kept between runs: the same identity always gives the same pixels.
+    m_folder = (fs::temp_directory_path() / "engineapi-synthetic-fingers-v1").string();
     fs::create_directories(m_folder);
 }
 
@@ -49,7 +50,11 @@ std::string FingerImages::path(int finger, int impression) const {
         }
         synth::ImpressionOptions options;
         options.partialChance = 0; // every impression must be enrollable
-        (void)writePng(synth::renderImpression(spec, master->second, impression, options), file);
+        // Written aside and renamed, so a test process running at the same time never reads half a file.
+        const std::string partial = file + "." + std::to_string(::getpid());
+        (void)writePng(synth::renderImpression(spec, master->second, impression, options), partial);
+        std::error_code ec;
+        fs::rename(partial, file, ec);
     }
     return file;
 }
