@@ -9,6 +9,7 @@ namespace fp {
 namespace {
 
 constexpr int kNeighbours = 4;
+constexpr std::size_t kMaxCompactMinutiae = 255; // the same bound the matcher keeps
 constexpr double kDistanceStep = 8.0;
 constexpr double kMinDistance = 6.0;
 constexpr double kTwoPi = 2 * std::numbers::pi;
@@ -84,7 +85,14 @@ std::vector<CompactMinutia> compactMinutiae(const Features& features) {
     const double scale = features.dpi > 0 ? 500.0 / features.dpi : 1.0;
     std::vector<CompactMinutia> out;
     out.reserve(features.minutiae.size());
-    for (const Minutia& m : features.minutiae) {
+    std::vector<const Minutia*> chosen;
+    for (const Minutia& m : features.minutiae) chosen.push_back(&m);
+    if (chosen.size() > kMaxCompactMinutiae) {
+        std::stable_sort(chosen.begin(), chosen.end(), [](const Minutia* p, const Minutia* q) { return p->quality > q->quality; });
+        chosen.resize(kMaxCompactMinutiae);
+    }
+    for (const Minutia* mp : chosen) {
+        const Minutia& m = *mp;
         if (!std::isfinite(m.x) || !std::isfinite(m.y) || !std::isfinite(m.angle)) continue;
         double turns = m.angle / kTwoPi;
         turns -= std::floor(turns);

@@ -85,11 +85,21 @@ std::size_t MatchTemplate::memoryBytes() const {
 
 MatchTemplate prepareTemplate(const Features& features) {
     const double scale = features.dpi > 0 ? 500.0 / features.dpi : 1.0;
+    // A real print has well under a hundred minutiae; beyond kMaxMinutiae keep the most certain
+    // ones, so that comparison time stays bounded whatever a template claims.
+    std::vector<const Minutia*> chosen;
+    chosen.reserve(features.minutiae.size());
+    for (const Minutia& m : features.minutiae) chosen.push_back(&m);
+    if (chosen.size() > MatchTemplate::kMaxMinutiae) {
+        std::stable_sort(chosen.begin(), chosen.end(), [](const Minutia* p, const Minutia* q) { return p->quality > q->quality; });
+        chosen.resize(MatchTemplate::kMaxMinutiae);
+    }
     std::vector<PreparedMinutia> all;
-    all.reserve(features.minutiae.size());
+    all.reserve(chosen.size());
     std::vector<Point2> points;
-    points.reserve(features.minutiae.size());
-    for (const Minutia& m : features.minutiae) {
+    points.reserve(chosen.size());
+    for (const Minutia* mp : chosen) {
+        const Minutia& m = *mp;
         if (!std::isfinite(m.x) || !std::isfinite(m.y) || !std::isfinite(m.angle)) continue;
         double a = std::fmod(static_cast<double>(m.angle), kTwoPi);
         if (a < 0) a += kTwoPi;

@@ -19,6 +19,8 @@ struct PreparedMinutia {
 
 class MatchTemplate {
 public:
+    static constexpr std::size_t kMaxMinutiae = 255; // as many as an ISO 19794-2 view can hold
+
     MatchTemplate() = default;
 
     // Minutiae whose neighbourhood gave a usable cylinder, in increasing angle; the others take no

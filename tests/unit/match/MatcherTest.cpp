@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace {
 
@@ -66,6 +67,18 @@ TEST(Matcher, DegenerateTemplatesGiveZero) {
     EXPECT_EQ(fp::matchScore(full, fp::prepareTemplate(one)), 0);
     EXPECT_EQ(fp::matchScore(fp::prepareTemplate(none), fp::prepareTemplate(none)), 0);
     EXPECT_GE(fp::matchScore(fp::prepareTemplate(nan), fp::prepareTemplate(randomFinger(6))), kMateScore);
+}
+
+TEST(Matcher, OversizedTemplatesAreBounded) {
+    fp::Features crowd = randomFinger(7, 40);
+    for (fp::Minutia& m : crowd.minutiae) m.quality = 90;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> pos(0, 300), turn(0, 6.2f);
+    for (int i = 0; i < 70000; ++i) crowd.minutiae.push_back({pos(rng), pos(rng), turn(rng), fp::MinutiaType::Other, 1});
+    const auto prepared = fp::prepareTemplate(crowd);
+    EXPECT_LE(prepared.size(), fp::MatchTemplate::kMaxMinutiae);
+    // The most certain minutiae are the ones kept, so the finger still matches itself.
+    EXPECT_GE(fp::matchScore(prepared, fp::prepareTemplate(randomFinger(7, 40))), kMateScore);
 }
 
 TEST(Matcher, ScoreScaleIsMonotonicFromZero) {
