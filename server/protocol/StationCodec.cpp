@@ -1,0 +1,98 @@
+#include "StationCodec.h"
+
+namespace tavo::protocol {
+
+std::string encodeStationRequest(const StationRequest& request)
+{
+    std::string out = encodeLine(std::to_string(request.command));
+    switch (request.command) {
+    case 1:
+        out += encodeLine(request.mode);
+        out += encodeLine(request.templateText);
+        break;
+    case 2:
+        out += encodeLine(request.userId);
+        out += encodeLine(request.verificationText);
+        out += encodeLine(request.registrationText);
+        break;
+    case 4: out += encodeLine(request.userId); break;
+    default: break;
+    }
+    return out;
+}
+
+std::string encodeIdentifyRequest(std::string_view templateText)
+{
+    StationRequest request;
+    request.command = static_cast<int>(StationCommand::Identify);
+    request.mode = "1"; // what stations send; the server reads and ignores it
+    request.templateText = templateText;
+    return encodeStationRequest(request);
+}
+
+std::string encodeStoreFingerRequest(std::string_view userId, std::string_view verificationText,
+                                     std::string_view registrationText)
+{
+    StationRequest request;
+    request.command = static_cast<int>(StationCommand::StoreFinger);
+    request.userId = userId;
+    request.verificationText = verificationText;
+    request.registrationText = registrationText;
+    return encodeStationRequest(request);
+}
+
+std::string encodeNextUserIdRequest() { return encodeLine("3"); }
+
+std::string encodeCheckUserIdRequest(std::string_view userId)
+{
+    StationRequest request;
+    request.command = static_cast<int>(StationCommand::CheckUserId);
+    request.userId = userId;
+    return encodeStationRequest(request);
+}
+
+std::string encodeIdentifyReply(std::string_view paddedUserId, std::string_view userName)
+{
+    if (paddedUserId.empty() || paddedUserId == "-1")
+        return encodeLine("-1") + encodeLine("");
+    return encodeLine(paddedUserId) + encodeLine(userName);
+}
+
+std::string encodeStoreFingerReply(StoreOutcome outcome) { return encodeLine(storeOutcomeText(outcome)); }
+
+std::string encodeNextUserIdReply(std::string_view paddedUserId) { return encodeLine(paddedUserId); }
+
+std::string encodeCheckUserIdReply(bool exists) { return encodeLine(exists ? "1" : "0"); }
+
+StationReplyDecoder::StationReplyDecoder(int command, std::size_t maxLineLength)
+    : m_lines(maxLineLength),
+      m_wanted(stationReplyLines(command)),
+      m_status(m_wanted == 0 ? ParseStatus::Complete : ParseStatus::NeedMore)
+{
+}
+
+ParseResult StationReplyDecoder::feed(std::span<const std::uint8_t> input)
+{
+    std::size_t used = 0;
+    while (m_status == ParseStatus::NeedMore && used < input.size()) {
+        const ParseResult line = m_lines.feed(input.subspan(used));
+        used += line.consumed;
+        if (isError(line.status)) {
+            m_status = line.status;
+            break;
+        }
+        if (line.status == ParseStatus::Complete) {
+            m_replyLines.push_back(m_lines.takeLine());
+            if (m_replyLines.size() == m_wanted)
+                m_status = ParseStatus::Complete;
+        }
+    }
+    return {m_status, used};
+}
+
+ParseResult StationReplyDecoder::feed(std::string_view input)
+{
+    return feed(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
+}
+
+} // namespace tavo::protocol
