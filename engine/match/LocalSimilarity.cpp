@@ -84,7 +84,8 @@ __attribute__((target("avx512f,avx512vpopcntdq"))) void collectAvx512(const Matc
                                                                      std::vector<CandidatePair>& pairs) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         const std::uint64_t* ca = a.cells(i).data();
-        const __m512i ma = _mm512_loadu_si512(a.doubledMask(i));
+        const std::uint64_t* maw = a.doubledMask(i);
+        const __m512i ma = _mm512_loadu_si512(maw);
         const __m512i ca0 = _mm512_loadu_si512(ca), ca1 = _mm512_loadu_si512(ca + 8), ca2 = _mm512_loadu_si512(ca + 16);
         static_assert(kCylinderWords == 24, "three registers per cylinder");
         const bool aInside = a.fullyInside(i);
@@ -99,8 +100,11 @@ __attribute__((target("avx512f,avx512vpopcntdq"))) void collectAvx512(const Matc
                 if (s > 0) pairs.push_back({s, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
                 continue;
             }
-            const __m512i common = _mm512_and_si512(ma, _mm512_loadu_si512(b.doubledMask(j)));
-            if (_mm512_reduce_add_epi64(_mm512_popcnt_epi64(common)) < 2 * kMinMatchable) continue;
+            const std::uint64_t* mbw = b.doubledMask(j);
+            const int matchable = std::popcount(maw[0] & mbw[0]) + std::popcount(maw[1] & mbw[1]) +
+                                  std::popcount(maw[2] & mbw[2]) + std::popcount(maw[3] & mbw[3]);
+            if (matchable < kMinMatchable) continue;
+            const __m512i common = _mm512_and_si512(ma, _mm512_loadu_si512(mbw));
             const std::uint64_t* cb = b.cells(j).data();
             const __m512i x0 = _mm512_and_si512(ca0, common), y0 = _mm512_and_si512(_mm512_loadu_si512(cb), common);
             const __m512i x1 = _mm512_and_si512(ca1, common), y1 = _mm512_and_si512(_mm512_loadu_si512(cb + 8), common);
@@ -112,9 +116,13 @@ __attribute__((target("avx512f,avx512vpopcntdq"))) void collectAvx512(const Matc
             const __m512i sx = _mm512_add_epi64(
                 _mm512_add_epi64(_mm512_popcnt_epi64(_mm512_xor_si512(x0, y0)), _mm512_popcnt_epi64(_mm512_xor_si512(x1, y1))),
                 _mm512_popcnt_epi64(_mm512_xor_si512(x2, y2)));
-            const float s = similarityFromCounts(static_cast<int>(_mm512_reduce_add_epi64(sa)),
-                                                 static_cast<int>(_mm512_reduce_add_epi64(sb)),
-                                                 static_cast<int>(_mm512_reduce_add_epi64(sx)));
+            // One horizontal sum for three counts: each lane holds at most 192, so they fit in
+            // 21-bit fields of one 64-bit lane.
+            const __m512i packed = _mm512_add_epi64(_mm512_add_epi64(sa, _mm512_slli_epi64(sb, 21)), _mm512_slli_epi64(sx, 42));
+            const auto total = static_cast<std::uint64_t>(_mm512_reduce_add_epi64(packed));
+            constexpr std::uint64_t kField = (std::uint64_t{1} << 21) - 1;
+            const float s = similarityFromCounts(static_cast<int>(total & kField), static_cast<int>((total >> 21) & kField),
+                                                 static_cast<int>(total >> 42));
             if (s > 0) pairs.push_back({s, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
         }
     }
