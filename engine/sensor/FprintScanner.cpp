@@ -43,6 +43,7 @@ struct FprintScanner::Worker {
     bool fingerPresent = false;
     bool openDone = false;
     GError* openError = nullptr;
+    FpContext* fpContext = nullptr; // handed over by start(), released here
 
     void run(std::promise<ScannerStart>& opened);
     void startCapture();
@@ -55,30 +56,11 @@ struct FprintScanner::Worker {
     }
 };
 
-// libfprint's enumeration waits on the global default main context, so it runs there (briefly: in a
-// program whose main thread runs a GLib loop it interleaves with that loop's iterations). Everything
-// after it, from opening the reader on, runs on this thread's own context and loop.
+// Opens the reader start() chose, then captures on this thread's own context and loop.
 void FprintScanner::Worker::run(std::promise<ScannerStart>& opened) {
-    FpContext* fpContext = fp_context_new();
-    GPtrArray* devices = fp_context_get_devices(fpContext);
-    FpDevice* chosen = nullptr;
-    for (guint i = 0; devices != nullptr && i < devices->len && chosen == nullptr; ++i) {
-        auto* candidate = FP_DEVICE(g_ptr_array_index(devices, i));
-        if (fp_device_has_feature(candidate, FP_DEVICE_FEATURE_CAPTURE)) {
-            chosen = candidate;
-        }
-    }
-    if (chosen == nullptr) {
-        fail("no fingerprint image reader connected");
-        opened.set_value(ScannerStart::NoReader);
-        g_object_unref(fpContext);
-        return;
-    }
-
     GMainContext* ownContext = g_main_context_new();
     g_main_context_push_thread_default(ownContext);
     loop = g_main_loop_new(ownContext, FALSE);
-    device = FP_DEVICE(g_object_ref(chosen));
     fp_device_open(
         device, nullptr,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
@@ -134,7 +116,7 @@ void FprintScanner::Worker::run(std::promise<ScannerStart>& opened) {
     // closing queued first.
     while (g_main_context_iteration(ownContext, FALSE)) {
     }
-    g_object_unref(fpContext);
+    g_clear_object(&fpContext);
     while (g_main_context_iteration(ownContext, FALSE)) {
     }
     g_main_loop_unref(loop);
@@ -239,7 +221,26 @@ bool FprintScanner::available() { return true; }
 
 ScannerStart FprintScanner::start(ScannerHandlers handlers) {
     stop();
+    // libfprint's enumeration waits on the global default main context, so it runs on the calling thread:
+    // a GUI thread that owns that context (a Qt program on GLib) can iterate it, where the scanner
+    // thread would wait for it forever.
+    FpContext* fpContext = fp_context_new();
+    GPtrArray* devices = fp_context_get_devices(fpContext);
+    FpDevice* chosen = nullptr;
+    for (guint i = 0; devices != nullptr && i < devices->len && chosen == nullptr; ++i) {
+        auto* candidate = FP_DEVICE(g_ptr_array_index(devices, i));
+        if (fp_device_has_feature(candidate, FP_DEVICE_FEATURE_CAPTURE)) {
+            chosen = candidate;
+        }
+    }
     m_worker = std::make_unique<Worker>();
+    if (chosen == nullptr) {
+        g_object_unref(fpContext);
+        m_worker->fail("no fingerprint image reader connected");
+        return ScannerStart::NoReader;
+    }
+    m_worker->fpContext = fpContext;
+    m_worker->device = FP_DEVICE(g_object_ref(chosen));
     m_worker->handlers = std::move(handlers);
     std::promise<ScannerStart> opened;
     std::future<ScannerStart> result = opened.get_future();

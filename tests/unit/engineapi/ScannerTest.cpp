@@ -107,6 +107,19 @@ TEST(ScannerTest, MissingImageFolderMeansNoReader) {
     EXPECT_NE(engine.LastError().find("/nonexistent/engineapi-scanner"), std::string::npos);
 }
 
+TEST(ScannerTest, WithoutAnyReaderStartEngineSaysSo) {
+    ::unsetenv("FP_VIRTUAL_IMAGE");
+    ::unsetenv("FPENGINE_IMAGE_FOLDER");
+    FpEngineX engine;
+    const int started = engine.StartEngine();
+    if (started == StartReady) {
+        GTEST_SKIP() << "a real reader is connected: " << engine.SensorSN();
+    }
+    EXPECT_EQ(started, StartNoReader) << engine.LastError();
+    EXPECT_FALSE(engine.Active());
+    EXPECT_EQ(engine.SensorSN(), "");
+}
+
 // libfprint's virtual image reader listens on the unix socket FP_VIRTUAL_IMAGE names; a client sends
 // two native ints (width, height) and then width * height gray bytes for each press.
 bool sendToVirtualReader(const std::string& socketPath, const Image& image) {
