@@ -30,9 +30,16 @@ FingerImages::FingerImages() {
         m_folder = real.string();
         return;
     }
-    // Shared by the test processes and kept between runs: the same identity always gives the same pixels.
-    m_folder = (fs::temp_directory_path() / "engineapi-synthetic-fingers-v1").string();
+    // One folder per test process, removed at exit: the generator may change between runs.
+    m_folder = (fs::temp_directory_path() / ("engineapi-fingers-" + std::to_string(::getpid()))).string();
     fs::create_directories(m_folder);
+}
+
+FingerImages::~FingerImages() {
+    if (!m_real) {
+        std::error_code ec;
+        fs::remove_all(m_folder, ec);
+    }
 }
 
 // Synthetic impressions are drawn on first use: growing a master print takes a while.
@@ -50,8 +57,8 @@ std::string FingerImages::path(int finger, int impression) const {
         }
         synth::ImpressionOptions options;
         options.partialChance = 0; // every impression must be enrollable
-        // Written aside and renamed, so a test process running at the same time never reads half a file.
-        const std::string partial = file + "." + std::to_string(::getpid());
+        // Written aside and renamed, so that a folder scanner under test never reads half a file.
+        const std::string partial = file + ".part";
         (void)writePng(synth::renderImpression(spec, master->second, impression, options), partial);
         std::error_code ec;
         fs::rename(partial, file, ec);

@@ -22,6 +22,7 @@ public:
 
 private:
     FingerImages();
+    ~FingerImages();
     bool m_real = false;
     std::string m_folder;
     mutable std::mutex m_mutex;
