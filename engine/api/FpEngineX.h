@@ -143,11 +143,12 @@ public:
     // otherwise, while enrolling: returns the EnrollState; result[0] = quality.
     // otherwise: extraction only, returns 0, or EnrollRejected (3) when the image is too poor;
     //   result[0] = quality. The templates are then available through Fetch*.
+    // An error only when the bytes are no image (or byteCount does not fit them).
     Result<int> ExtractImageFromSensor(std::span<const std::uint8_t> image, int byteCount, bool identify,
                                        std::array<int, 2>& result, CallerKey caller = kEngineCaller);
     // Loads an image file (dpi 0 = the file's, else 500) as the caller's last image and extracts it,
-    // as a capture: events, enrollment and AutoIdentify as for the scanner. False (with an error) when
-    // the file cannot be read or is no image.
+    // as a capture: events, enrollment and AutoIdentify as for the scanner. An error when the file
+    // cannot be read or is no image; an image without a usable print is a poor capture, still true.
     Result<bool> LoadImageFile(const std::string& path, int dpi = 0, CallerKey caller = kEngineCaller);
 
     // ---- Enrollment ---------------------------------------------------------------------------
