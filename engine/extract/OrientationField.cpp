@@ -21,7 +21,9 @@ float orientationDistance(float a, float b)
     return d > std::numbers::pi_v<float> / 2 ? std::numbers::pi_v<float> - d : d;
 }
 
-OrientationField estimateOrientation(const Plane<float>& img)
+OrientationField estimateOrientation(const Plane<float>& img) { return estimateOrientation(img, kSmoothRadius); }
+
+OrientationField estimateOrientation(const Plane<float>& img, int smoothRadius)
 {
     const int cols = blockCols(img.width);
     const int rows = blockRows(img.height);
@@ -81,8 +83,8 @@ OrientationField estimateOrientation(const Plane<float>& img)
         if (we.data[i] > 1e-6f)
             field.wideCoherence.data[i] = std::hypot(wx.data[i], wy.data[i]) / we.data[i];
 
-    const Plane<float> sx = boxSumBlocks(ux, kSmoothRadius);
-    const Plane<float> sy = boxSumBlocks(uy, kSmoothRadius);
+    const Plane<float> sx = boxSumBlocks(ux, smoothRadius);
+    const Plane<float> sy = boxSumBlocks(uy, smoothRadius);
     field.angle = Plane<float>(cols, rows);
     constexpr float pi = std::numbers::pi_v<float>;
     for (std::size_t i = 0; i < sx.data.size(); ++i) {

@@ -15,6 +15,8 @@ struct OrientationField {
 };
 
 OrientationField estimateOrientation(const Plane<float>& normalized);
+// The same with the orientation averaged over (2 * smoothRadius + 1)^2 blocks.
+OrientationField estimateOrientation(const Plane<float>& image, int smoothRadius);
 
 // Smallest difference between two undirected orientations, in [0, pi/2].
 float orientationDistance(float a, float b);
