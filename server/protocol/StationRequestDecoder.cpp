@@ -65,8 +65,11 @@ std::optional<int> parseCommandNumber(std::string_view line)
         line.remove_prefix(1);
     while (!line.empty() && blank(line.back()))
         line.remove_suffix(1);
-    if (!line.empty() && line.front() == '+')
+    if (!line.empty() && line.front() == '+') {
         line.remove_prefix(1); // from_chars takes '-' but not '+'
+        if (!line.empty() && line.front() == '-')
+            return std::nullopt;
+    }
     if (line.empty() || line.front() == '+')
         return std::nullopt;
     int value = 0;
