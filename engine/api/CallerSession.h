@@ -24,6 +24,9 @@ struct CallerSession {
     std::vector<std::uint8_t> verTemplate;
     int lastScore = 0;
     std::optional<Enrollment> enrollment;
+    // Set while OnFeatureInfo runs for an enrollment sample: EnrollIndex and IsRegister then report the
+    // enrollment as it stood when the sample came in, even if this sample ended it.
+    std::optional<int> heldEnrollIndex;
 };
 
 } // namespace fp

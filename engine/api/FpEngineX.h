@@ -183,7 +183,10 @@ public:
 
     // ---- Events (see the threads above) -------------------------------------------------------
     void SetOnImageReceived(std::function<void()> handler);
-    // qualityCode 0 = the features are usable, 1 = the image is too poor; imageQuality 0..100.
+    // Raised for every capture once its features are known. qualityCode 0 = the sample is usable,
+    // 1 = the image is too poor, 2 = not the finger of the earlier enrollment samples (non-zero: present
+    // the finger again); imageQuality 0..100. While it runs for an enrollment sample, IsRegister and
+    // EnrollIndex show the enrollment as it stood when the sample came in.
     void SetOnFeatureInfo(std::function<void(int qualityCode, int imageQuality)> handler);
     void SetOnCapture(std::function<void(const CaptureInfo&)> handler);
     // Raised when an enrollment ends: EnrollSucceeded with the registration template, or EnrollFailed.

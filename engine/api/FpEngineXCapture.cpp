@@ -2,130 +2,15 @@
 #include "api/FpEngineX.h"
 
 #include "api/EngineState.h"
+#include "api/CaptureRunner.h"
 #include "api/ImagePainter.h"
-#include "extract/Extractor.h"
 #include "image/ImageCodec.h"
-#include "image/SensorSizes.h"
 #include "sensor/FolderScanner.h"
 #include "sensor/FprintScanner.h"
-#include "template/TemplateCodec.h"
 
 #include <cstdlib>
 
 namespace fp {
-
-namespace {
-
-// A terminal sends its sensor's raw pixels; anything else accepted as an image is a file format.
-Result<Image> decodeCaptured(std::span<const std::uint8_t> bytes) {
-    if (SensorSizes::standard().find(bytes.size())) {
-        return decodeRawSensorImage(bytes);
-    }
-    return decodeImage(bytes);
-}
-
-bool usable(const Features& features, const EnrollmentOptions& options) {
-    return features.quality >= options.minQuality && static_cast<int>(features.minutiae.size()) >= options.minMinutiae;
-}
-
-int searchThreshold(const EngineState& state, bool automatic) {
-    const int own = state.autoIdentifyThreshold;
-    return automatic && own > 0 ? own : state.threshold.load();
-}
-
-Result<std::shared_ptr<TemplateCache>> identificationCache(EngineState& state) {
-    const int chosen = state.identifyCache;
-    return state.caches.find(chosen > 0 ? chosen : state.caches.newest());
-}
-
-// One capture for one caller: keep the image, extract, then identify, enroll or only keep the templates.
-// Events are raised for the engine's own caller only, with no data lock held.
-Result<int> runCapture(EngineState& state, FpEngineX::CallerKey caller, Image image, bool identify,
-                       std::array<int, 2>& result) {
-    auto session = state.session(caller);
-    std::lock_guard capture(session->captureMutex);
-    const EngineEvents events = caller == FpEngineX::kEngineCaller ? state.events() : EngineEvents{};
-    Result<Features> extracted = extractFeatures(image);
-    {
-        std::lock_guard lock(session->mutex);
-        session->lastImage = image;
-    }
-    if (events.onImageReceived) {
-        events.onImageReceived();
-    }
-    // An image the extractor cannot work on is a capture without features (a poor sample), not a failed
-    // call: the caller's image is kept and an enrollment goes on.
-    Features features;
-    if (extracted) {
-        features = std::move(extracted).value();
-    } else {
-        state.fail(extracted.error());
-        features.width = image.width;
-        features.height = image.height;
-        features.dpi = image.dpi;
-    }
-    const EnrollmentOptions options = state.enrollmentOptions();
-    const bool good = usable(features, options);
-    result = {features.quality, 0};
-    if (events.onFeatureInfo) {
-        events.onFeatureInfo(good ? 0 : 1, features.quality);
-    }
-
-    std::vector<std::uint8_t> bytes = encodeTemplate(features);
-    CaptureInfo info;
-    info.quality = features.quality;
-    int answer = good ? 0 : static_cast<int>(EnrollRejected);
-    std::optional<EnrollStep> step;
-    std::vector<std::uint8_t> enrolled;
-    const bool automatic = caller == FpEngineX::kEngineCaller && state.autoIdentify;
-    if (identify || automatic) {
-        auto cache = identificationCache(state);
-        if (!cache) {
-            return state.fail(makeError(ErrorCode::NotFound, "no template cache to identify in"));
-        }
-        const TemplateCache::Hit hit = (*cache)->search(features, searchThreshold(state, !identify),
-                                                        state.forceSecondMatch);
-        info.identified = true;
-        info.userId = hit.userId;
-        info.score = hit.score;
-        if (identify) {
-            answer = hit.userId;
-            result[1] = hit.score;
-        }
-    }
-    {
-        std::lock_guard lock(session->mutex);
-        session->verTemplate = bytes;
-        session->regTemplate = bytes;
-        if (info.identified) {
-            session->lastScore = info.score;
-        }
-        if (!identify && session->enrollment) {
-            step = session->enrollment->addSample(features);
-            answer = static_cast<int>(*step);
-            if (*step == EnrollStep::Succeeded) {
-                enrolled = encodeTemplate(session->enrollment->result());
-                session->regTemplate = enrolled;
-            }
-            if (session->enrollment->finished()) {
-                session->enrollment.reset();
-            }
-        }
-    }
-    if (good) {
-        info.regTemplate = std::move(bytes);
-    }
-    if (events.onCapture) {
-        events.onCapture(info);
-    }
-    const bool ended = step && (*step == EnrollStep::Succeeded || *step == EnrollStep::Failed);
-    if (ended && events.onEnroll) {
-        events.onEnroll(answer, enrolled);
-    }
-    return answer;
-}
-
-} // namespace
 
 Result<int> FpEngineX::ExtractImageFromSensor(std::span<const std::uint8_t> image, int byteCount, bool identify,
                                               std::array<int, 2>& result, CallerKey caller) {
@@ -176,7 +61,7 @@ bool FpEngineX::IsRegister(CallerKey caller) const {
         return false;
     }
     std::lock_guard lock(session->mutex);
-    return session->enrollment.has_value();
+    return session->enrollment.has_value() || session->heldEnrollIndex.has_value();
 }
 
 int FpEngineX::EnrollIndex(CallerKey caller) const {
@@ -185,6 +70,9 @@ int FpEngineX::EnrollIndex(CallerKey caller) const {
         return 0;
     }
     std::lock_guard lock(session->mutex);
+    if (session->heldEnrollIndex) {
+        return *session->heldEnrollIndex;
+    }
     return session->enrollment ? session->enrollment->remaining() : 0;
 }
 

@@ -112,7 +112,8 @@ TEST(EnrollmentTest, EngineCallerSeesEachSampleThroughItsEvents) {
     std::vector<std::string> seen;
     engine.SetOnImageReceived([&] { seen.push_back("image"); });
     engine.SetOnFeatureInfo([&](int code, int) {
-        seen.push_back("feature " + std::to_string(code) + " left " + std::to_string(engine.EnrollIndex()));
+        seen.push_back("feature " + std::to_string(code) + " left " + std::to_string(engine.EnrollIndex()) +
+                       (engine.IsRegister() ? " enrolling" : ""));
     });
     std::vector<std::uint8_t> enrolled;
     engine.SetOnEnroll([&](int result, const std::vector<std::uint8_t>& tpl) {
@@ -120,12 +121,13 @@ TEST(EnrollmentTest, EngineCallerSeesEachSampleThroughItsEvents) {
         enrolled = tpl;
     });
     ASSERT_TRUE(engine.StartEnroll().ok());
-    for (const auto& raw : {rawSample(2, 1), blankSample(), rawSample(2, 2), rawSample(2, 3)}) {
+    for (const auto& raw : {rawSample(2, 1), blankSample(), rawSample(8, 1), rawSample(2, 2), rawSample(2, 3)}) {
         present(engine, raw, FpEngineX::kEngineCaller);
     }
     const std::vector<std::string> expected = {
-        "image", "feature 0 left 3", "image", "feature 1 left 2", "image", "feature 0 left 2",
-        "image", "feature 0 left 1", "enroll 0"};
+        "image", "feature 0 left 3 enrolling", "image", "feature 1 left 2 enrolling",
+        "image", "feature 2 left 2 enrolling", "image", "feature 0 left 2 enrolling",
+        "image", "feature 0 left 1 enrolling", "enroll 0"};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(enrolled, *engine.FetchRegTemplate());
     EXPECT_TRUE(sameFinger(engine, enrolled, 2, 7));
