@@ -41,6 +41,7 @@ float fastAtan2(float y, float x) {
 constexpr float kDistCut = 11.0f;
 constexpr float kAngleCut = 0.6f;
 
+
 float compatibility(const PreparedMinutia& at, const PreparedMinutia& ak, const PreparedMinutia& bt,
                     const PreparedMinutia& bk) {
     const float ax = at.x - ak.x, ay = at.y - ak.y, bx = bt.x - bk.x, by = bt.y - bk.y;
@@ -62,24 +63,27 @@ float compatibility(const PreparedMinutia& at, const PreparedMinutia& ak, const 
 double consolidate(const MatchTemplate& a, const MatchTemplate& b, std::vector<CandidatePair>& pairs) {
     const std::size_t minSize = std::min(a.size(), b.size());
     if (minSize == 0 || pairs.empty()) return 0.0;
-    // The strongest pairs take part; their order among themselves does not matter.
-    const std::size_t nR = std::min(minSize, pairs.size());
-    if (nR < pairs.size()) {
-        // A histogram finds the similarity above which the strongest lie; only those few are sorted out.
-        constexpr int kBins = 256;
-        std::array<std::uint16_t, kBins> histogram{};
-        auto binOf = [](float v) { return std::min(kBins - 1, static_cast<int>(v * kBins)); };
-        for (const CandidatePair& p : pairs) ++histogram[static_cast<std::size_t>(binOf(p.similarity))];
-        int floorBin = kBins - 1;
-        for (std::size_t above = 0; floorBin > 0; --floorBin) {
-            above += histogram[static_cast<std::size_t>(floorBin)];
-            if (above >= nR) break;
-        }
-        std::erase_if(pairs, [&](const CandidatePair& p) { return binOf(p.similarity) < floorBin; });
+    // The strongest pairs take part, each minutia in one pair at most (greedy, strongest first). A
+    // counting sort on 1/256 steps of similarity orders the pairs in linear time.
+    const std::size_t wanted = std::min(minSize, pairs.size());
+    constexpr int kBins = 256;
+    std::array<std::uint32_t, kBins + 1> start{};
+    auto binOf = [](float v) { return kBins - 1 - std::min(kBins - 1, static_cast<int>(v * kBins)); }; // strongest first
+    for (const CandidatePair& p : pairs) ++start[static_cast<std::size_t>(binOf(p.similarity)) + 1];
+    for (std::size_t k = 1; k <= kBins; ++k) start[k] += start[k - 1];
+    thread_local std::vector<CandidatePair> ordered;
+    ordered.resize(pairs.size());
+    for (const CandidatePair& p : pairs) ordered[start[static_cast<std::size_t>(binOf(p.similarity))]++] = p;
+    thread_local std::vector<std::uint8_t> takenA, takenB;
+    takenA.assign(a.size(), 0);
+    takenB.assign(b.size(), 0);
+    std::size_t nR = 0;
+    for (std::size_t i = 0; i < ordered.size() && nR < wanted; ++i) {
+        const CandidatePair p = ordered[i];
+        if (takenA[p.a] || takenB[p.b]) continue;
+        takenA[p.a] = takenB[p.b] = 1;
+        pairs[nR++] = p;
     }
-    if (nR < pairs.size())
-        std::nth_element(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(nR - 1), pairs.end(),
-                         [](const CandidatePair& x, const CandidatePair& y) { return x.similarity > y.similarity; });
 
     const double zP = sigmoid(static_cast<double>(minSize), kPairsMu, kPairsTau);
     const auto nP = static_cast<std::size_t>(kMinPairs + std::lround(zP * (kMaxPairs - kMinPairs)));
@@ -115,14 +119,17 @@ double consolidate(const MatchTemplate& a, const MatchTemplate& b, std::vector<C
     }
 
     // The pairs that kept most of their strength decide.
-    thread_local std::vector<std::pair<float, float>> ranked; // efficiency, final strength
+    struct Ranked {
+        float efficiency, strength;
+    };
+    thread_local std::vector<Ranked> ranked;
     ranked.clear();
-    for (std::size_t t = 0; t < nR; ++t) ranked.emplace_back(initial[t] > 0 ? lambda[t] / initial[t] : 0.0f, lambda[t]);
+    for (std::size_t t = 0; t < nR; ++t) ranked.push_back({initial[t] > 0 ? lambda[t] / initial[t] : 0.0f, lambda[t]});
     const std::size_t take = std::min(nP, ranked.size());
     std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(take), ranked.end(),
-                      [](const auto& x, const auto& y) { return x.first > y.first; });
+                      [](const Ranked& x, const Ranked& y) { return x.efficiency > y.efficiency; });
     double sum = 0;
-    for (std::size_t t = 0; t < take; ++t) sum += ranked[t].second;
+    for (std::size_t t = 0; t < take; ++t) sum += ranked[t].strength;
     return sum / static_cast<double>(nP);
 }
 

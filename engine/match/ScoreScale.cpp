@@ -11,27 +11,27 @@ namespace {
 // Impostor similarity reaching each score, i.e. the (1 - 10^(-score/10)) quantile of impostor
 // comparisons (match_calibrate 12). Up to 35 from the 49,920 real different-finger pairs of the four
 // FVC2002 B ISO template sets (across sets too); 40 to 50 from those plus each real impression
-// against mirrored, jittered copies of the others (1,248,000 in all), shifted by the 0.00094 that
+// against mirrored, jittered copies of the others (1,248,000 in all), shifted by the 0.00167 that
 // the real pairs needed more at 35, so that the scale follows the stricter of the two.
 constexpr std::array<std::pair<double, double>, 11> kKnots = {{
     {0.0, 0.0},
-    {0.015757, 5},
-    {0.017974, 10},
-    {0.020289, 15},
-    {0.023102, 20},
-    {0.025972, 25},
-    {0.029401, 30},
-    {0.033328, 35},
-    {0.037950, 40},
-    {0.043114, 45},
-    {0.047155, 50},
+    {0.014158, 5},
+    {0.015759, 10},
+    {0.017580, 15},
+    {0.019820, 20},
+    {0.022499, 25},
+    {0.026039, 30},
+    {0.030600, 35},
+    {0.035292, 40},
+    {0.040297, 45},
+    {0.046489, 50},
 }};
 
 // Beyond the measurable rates the tail follows score = a * (similarity - s0)^p, fitted to the knots
-// above (largest residual 0.7 score points); it is continued from the last knot.
-constexpr double kTailA = 481.6;
-constexpr double kTailS0 = 0.0149;
-constexpr double kTailP = 0.66;
+// above (largest residual 1.0 score point); it is continued from the last knot.
+constexpr double kTailA = 329.9;
+constexpr double kTailS0 = 0.0137;
+constexpr double kTailP = 0.55;
 constexpr double kMaxScore = 200;
 
 double tail(double s) { return kTailA * std::pow(s - kTailS0, kTailP); }

@@ -42,8 +42,8 @@ TEST(IsoAccuracy, FvcSetsAllPairs) {
         const char* set;
         double eer, fmr1000;
     };
-    // Measured: EER 2.2 / 1.7 / 4.5 / 1.1 %, FNMR at FMR 0.1%: 9.6 / 6.8 / 23.6 / 1.1 %.
-    const Bound bounds[] = {{"DB1_B", 0.035, 0.13}, {"DB2_B", 0.03, 0.11}, {"DB3_B", 0.065, 0.28}, {"DB4_B", 0.02, 0.04}};
+    // Measured: EER 1.7 / 1.1 / 5.1 / 1.1 %, FNMR at FMR 0.1%: 9.3 / 3.2 / 24.3 / 1.4 %.
+    const Bound bounds[] = {{"DB1_B", 0.03, 0.12}, {"DB2_B", 0.02, 0.06}, {"DB3_B", 0.065, 0.29}, {"DB4_B", 0.02, 0.03}};
     for (const Bound& b : bounds) {
         std::vector<fp::MatchTemplate> t(80);
         for (int finger = 0; finger < 10; ++finger)
