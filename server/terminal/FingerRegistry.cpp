@@ -1,0 +1,177 @@
+#include "FingerRegistry.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+#include "EventLog.h"
+#include "FailureText.h"
+#include "Helpers.h"
+#include "ServiceState.h"
+#include "Storage.h"
+#include "SysLog.h"
+#include "UserTemplates.h"
+#include "api/FpEngineX.h"
+
+namespace tavo {
+
+namespace {
+
+QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+
+QString engineFailure(const fp::Error& error)
+{
+    return failureText(QStringLiteral("EngineError"), QString::fromStdString(error.message));
+}
+
+// SYSSETTING 6: 1 = the user's own fingers, 2 = every finger, else nobody's (0 when the row is missing).
+fp::Result<int> duplicateRule(Storage& storage)
+{
+    auto query = storage.query({QStringLiteral("SELECT SYS_VALUE FROM SYSSETTING WHERE SYS_ID=6"), {}});
+    if (!query)
+        return query.error();
+    return query->next() ? query->value(0).toString().trimmed().toInt() : 0;
+}
+
+} // namespace
+
+FingerRegistry::FingerRegistry(Storage& storage, EventLog& log, fp::FpEngineX& engine, ServiceState& service)
+    : m_storage(storage), m_log(log), m_engine(engine), m_service(service)
+{
+}
+
+int FingerRegistry::ValidateRegFinger(const QString& verificationText, const QString& userId, std::int64_t callerKey)
+{
+    auto rule = duplicateRule(m_storage);
+    if (!rule) {
+        WriteSysLog(m_storage, QStringLiteral("ValidateRegFinger Failed. Error:") + failureText(rule.error()));
+        return -1;
+    }
+    Statement candidates;
+    if (*rule == 2)
+        candidates = {QStringLiteral("SELECT USER_ID, TPL_DATA FROM TEMPLATE ORDER BY USER_ID"), {}};
+    else
+        candidates = {QStringLiteral("SELECT USER_ID, TPL_DATA FROM TEMPLATE WHERE USER_ID = ?"),
+                      {*rule == 1 ? PadUserId(userId) : QStringLiteral("0")}};
+    auto rows = m_storage.query(candidates);
+    if (!rows) {
+        WriteSysLog(m_storage, QStringLiteral("ValidateRegFinger Failed. Error:") + failureText(rows.error()));
+        return -1;
+    }
+    const std::string probe = verificationText.toStdString();
+    while (rows->next()) {
+        std::string stored = rows->value(1).toString().toStdString();
+        bool changed = false;
+        auto same = m_engine.CompareTemplateStr(stored, probe, false, changed, callerKey);
+        if (!same) {
+            // A probe the engine cannot read would pass every candidate unchecked: refuse instead.
+            WriteSysLog(m_storage, QStringLiteral("ValidateRegFinger Failed. Error:") + engineFailure(same.error()));
+            return -1;
+        }
+        if (*same)
+            return rows->value(0).toInt();
+    }
+    return 0;
+}
+
+bool FingerRegistry::StoreRegisteredFinger(const QString& registrationText, const QString& userId, const QString& terminal)
+{
+    const QString padded = PadUserId(userId);
+    const ServiceSnapshot service = m_service.snapshot();
+    if (padded.isEmpty() || padded.toInt() <= 0) {
+        WriteSysLog(m_storage, QStringLiteral("InsertRegUser Failed.UserID :") + userId + QStringLiteral(" DevID:")
+                                   + terminal + QStringLiteral(" Error:InvalidArgument-no user number"));
+        return false;
+    }
+    const QByteArray text = registrationText.toLatin1();
+    auto decoded = m_engine.DecodeTemplate(std::string_view(text.constData(), size_t(text.size())));
+    if (!decoded) {
+        WriteSysLog(m_storage, QStringLiteral("DecodeTemplate Failed.UserID :") + padded + QStringLiteral(" DevID:")
+                                   + terminal + QStringLiteral(" Error:") + engineFailure(decoded.error()));
+        return false;
+    }
+    auto index = NextFingerIndex(m_storage, padded);
+    auto known = m_storage.query({QStringLiteral("SELECT USER_ID FROM USER WHERE USER_ID=?"), {padded}});
+    if (!index || !known) {
+        WriteSysLog(m_storage, QStringLiteral("Processregfp AddRegTemplateToFPCacheDB1 Failed.UserID :") + padded
+                                   + QStringLiteral(" Error:") + failureText(!index ? index.error() : known.error()));
+        return false;
+    }
+    if (!known->next()) {
+        auto inserted = m_storage.query(
+            {QStringLiteral("INSERT INTO USER(USER_ID,USER_EMPNO,REG_DATE,USER_ITPL,ZN_ID )VALUES (?, ?, ?, ?, ?)"),
+             {padded, padded, now(), 1, service.zoneId.isEmpty() ? QStringLiteral("0") : service.zoneId}});
+        if (!inserted) {
+            WriteSysLog(m_storage, QStringLiteral("InsertRegUser Failed.UserID :") + padded + QStringLiteral(" Error:")
+                                       + failureText(inserted.error()));
+            return false;
+        }
+        if (!insertTemplate(padded, *index, registrationText))
+            return false;
+        return addToCache(service.cacheHandle, padded, registrationText,
+                          QStringLiteral("Processregfp AddRegTemplateToFPCacheDB1 Failed.UserID :"));
+    }
+    auto counted = m_storage.query({QStringLiteral("UPDATE USER SET USER_ITPL=USER_ITPL+1 WHERE USER_ID=?"), {padded}});
+    if (!counted) {
+        WriteSysLog(m_storage, QStringLiteral("Processregfp AddRegTemplateToFPCacheDB2 Failed.UserID :") + padded
+                                   + QStringLiteral(" Error:") + failureText(counted.error()));
+        return false;
+    }
+    if (!insertTemplate(padded, *index, registrationText))
+        return false;
+    bool zoneOk = false;
+    const QString zone = zoneOfUser(padded, &zoneOk);
+    if (!zoneOk || zone != service.zoneId)
+        return zoneOk;
+    return addToCache(service.cacheHandle, padded, registrationText,
+                      QStringLiteral("Processregfp AddRegTemplateToFPCacheDB2 Failed.UserID :"));
+}
+
+bool FingerRegistry::insertTemplate(const QString& paddedId, const QString& index, const QString& text)
+{
+    auto inserted = m_storage.query(
+        {QStringLiteral("INSERT INTO TEMPLATE(USER_ID,TPL_INDEX,TPL_DATA,DATE )VALUES (?, ?, ?, ?)"),
+         {paddedId, index.toInt(), text, now()}});
+    if (inserted)
+        return true;
+    WriteSysLog(m_storage, QStringLiteral("InsertRegTemplate Failed.UserID :") + paddedId + QStringLiteral("Fgr Index:")
+                               + index + QStringLiteral(" Error:") + failureText(inserted.error()));
+    return false;
+}
+
+QString FingerRegistry::zoneOfUser(const QString& paddedId, bool* ok)
+{
+    *ok = false;
+    auto byDepartment = m_storage.query(
+        {QStringLiteral("SELECT ZN.ZN_ID FROM USER ,DEPARTMENT DEP, ZONE ZN  "
+                        "WHERE USER.DEP_ID = DEP.DEP_ID AND DEP.ZN_ID = ZN.ZN_ID AND USER.USER_ID=? "),
+         {paddedId}});
+    if (!byDepartment) {
+        WriteSysLog(m_storage, QStringLiteral("Processregfp AddRegTemplateToFPCacheDB2 Failed.UserID :") + paddedId
+                                   + QStringLiteral(" Error:") + failureText(byDepartment.error()));
+        return {};
+    }
+    *ok = true;
+    if (byDepartment->next())
+        return byDepartment->value(0).toString();
+    auto own = m_storage.query({QStringLiteral("SELECT ZN_ID FROM USER WHERE USER_ID=?"), {paddedId}});
+    if (own && own->next())
+        return own->value(0).toString();
+    return QStringLiteral("0");
+}
+
+bool FingerRegistry::addToCache(int cacheHandle, const QString& paddedId, const QString& text, const QString& failurePrefix)
+{
+    // Without a running service there is no cache: the next full load picks the finger up.
+    if (cacheHandle <= 0)
+        return true;
+    const QByteArray ascii = text.toLatin1();
+    auto added = m_engine.AddRegTemplateStrToFPCacheDB(cacheHandle, paddedId.toInt(),
+                                                       std::string_view(ascii.constData(), size_t(ascii.size())));
+    if (added)
+        return true;
+    WriteSysLog(m_storage, failurePrefix + paddedId + QStringLiteral(" Error:") + engineFailure(added.error()));
+    (void)m_log.WriteEventLog(QStringLiteral("Store Registered Finger Failed ID: ") + paddedId);
+    return false;
+}
+
+} // namespace tavo

@@ -1,0 +1,298 @@
+#include "TerminalHandlers.h"
+
+#include <QSqlQuery>
+
+#include <array>
+#include <limits>
+
+#include "CallerKeys.h"
+#include "ClientTracker.h"
+#include "EventLog.h"
+#include "FailureText.h"
+#include "FingerRegistry.h"
+#include "Helpers.h"
+#include "ServiceState.h"
+#include "Storage.h"
+#include "SysLog.h"
+#include "TerminalReplyEncoder.h"
+#include "TimeZoneCheck.h"
+#include "TransactionLog.h"
+#include "UserDisplay.h"
+#include "api/FpEngineX.h"
+
+namespace tavo {
+
+using protocol::TerminalCommand;
+using protocol::TerminalRequest;
+
+namespace {
+
+QString engineFailure(const fp::Error& error)
+{
+    return failureText(QStringLiteral("EngineError"), QString::fromStdString(error.message));
+}
+
+// Drops whatever a one-request connection left in the engine under its key.
+struct ForgetOnExit {
+    fp::FpEngineX& engine;
+    std::int64_t key;
+    ~ForgetOnExit() { engine.ForgetCaller(key); }
+};
+
+std::span<const std::uint8_t> imageOf(const TerminalRequest& request) { return request.image; }
+
+} // namespace
+
+bool TerminalHandlers::admits(const QString& peerIp) { return m_ctx.clients.isValidTerminal(peerIp); }
+
+void TerminalHandlers::refused(const QString& peerIp, const QString& why)
+{
+    const QString text = QStringLiteral("Terminal Request Refused From ") + peerIp + QStringLiteral(" : ") + why;
+    (void)m_ctx.log.WriteEventLog(text);
+    WriteSysLog(m_ctx.storage, text);
+}
+
+std::optional<std::vector<std::uint8_t>> TerminalHandlers::handle(const TerminalRequest& request, const QString& peerIp)
+{
+    switch (static_cast<TerminalCommand>(request.command)) {
+    case TerminalCommand::VerifyTemplate: return verifyTemplate(request, peerIp);
+    case TerminalCommand::RegisterTemplate: return registerTemplate(request, peerIp);
+    case TerminalCommand::RetrieveUserId: return retrieveUserId(request, peerIp);
+    case TerminalCommand::ValidateUserId: return validateUserId(request, peerIp);
+    case TerminalCommand::RetrieveDns: return retrieveDns();
+    case TerminalCommand::CardVerification: return protocol::encodeIdentityReply({});
+    }
+    return protocol::encodeEmptyReply();
+}
+
+std::vector<std::uint8_t> TerminalHandlers::verifyTemplate(const TerminalRequest& request, const QString& peerIp)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const std::int64_t key = connectionCallerKey();
+    ForgetOnExit forget{m_ctx.engine, key};
+    const Recognised who = request.userId == 0 ? identify(request, key) : verify(request, key);
+
+    protocol::IdentityRecord record;
+    QString tail = QStringLiteral("Failed");
+    if (who.userId > 0) {
+        record.userId = who.userId;
+        record.userName = who.userName.toLatin1().toStdString();
+        const QString padded = PadUserId(QString::number(who.userId));
+        tail = padded;
+        ShowIdentifiedUser(m_ctx.storage, m_ctx.log.observer(), padded);
+        m_ctx.transactions.InsertAttLog(padded, peerIp, m_ctx.service.snapshot().serverId);
+    }
+    requestLine(QStringLiteral("Verify User "), peerIp, timer, QStringLiteral(" : ") + tail);
+    return protocol::encodeIdentityReply(record);
+}
+
+TerminalHandlers::Recognised TerminalHandlers::identify(const TerminalRequest& request, std::int64_t key)
+{
+    const QString failure = QStringLiteral("Verification 1:N Failed.UserID :");
+    (void)m_ctx.log.WriteEventLog(QStringLiteral("1:N Start Verify"));
+    std::array<int, 2> result{};
+    int userId = 0;
+    auto extracted = m_ctx.engine.ExtractImageFromSensor(imageOf(request), int(request.image.size()), false, result, key);
+    if (!extracted) {
+        failed(failure, QStringLiteral("0"), request, engineFailure(extracted.error()));
+    } else if (*extracted == 0) {
+        const int cache = m_ctx.service.snapshot().cacheHandle;
+        auto probe = m_ctx.engine.FetchVerTemplate(key);
+        int score = 0;
+        if (cache > 0 && probe) {
+            auto found = m_ctx.engine.SearchFPCacheDB(cache, *probe, score);
+            if (found)
+                userId = *found;
+            else
+                failed(failure, QStringLiteral("0"), request, engineFailure(found.error()));
+        }
+    }
+    (void)m_ctx.log.WriteEventLog(QStringLiteral("1:N End Verify"));
+    if (userId <= 0)
+        return {};
+    auto name = admittedUser(userId, true, QStringLiteral("GetUserInfo Failed.UserID :"));
+    if (!name)
+        return {};
+    return {userId, *name};
+}
+
+TerminalHandlers::Recognised TerminalHandlers::verify(const TerminalRequest& request, std::int64_t key)
+{
+    const QString failure = QStringLiteral("Verification 1:1 Failed.UserID :");
+    if (request.userId > std::uint32_t(std::numeric_limits<std::int32_t>::max())) {
+        failed(failure, QString::number(request.userId), request, QStringLiteral("RangeError-user number too large"));
+        return {};
+    }
+    std::array<int, 2> result{};
+    auto extracted = m_ctx.engine.ExtractImageFromSensor(imageOf(request), int(request.image.size()), false, result, key);
+    if (!extracted || *extracted != 0) {
+        if (!extracted)
+            failed(failure, QStringLiteral("-1"), request, engineFailure(extracted.error()));
+        return {};
+    }
+    auto captured = m_ctx.engine.FetchTemplateStr(key);
+    if (!captured) {
+        failed(failure, QString::number(*extracted), request, engineFailure(captured.error()));
+        return {};
+    }
+    const int userId = int(request.userId);
+    auto name = admittedUser(userId, false, QStringLiteral("GetUserInfo Failed.UserID :"));
+    if (!name)
+        return {};
+    auto stored = m_ctx.storage.query({QStringLiteral("SELECT TPL_DATA FROM TEMPLATE WHERE USER_ID=? ORDER BY TPL_INDEX"),
+                                       {PadUserId(QString::number(userId))}});
+    if (!stored) {
+        failed(failure, QString::number(*extracted), request, failureText(stored.error()));
+        return {};
+    }
+    while (stored->next()) {
+        std::string text = stored->value(0).toString().toStdString();
+        bool changed = false;
+        auto same = m_ctx.engine.CompareTemplateStr(text, *captured, false, changed, key);
+        if (same && *same)
+            return {userId, *name};
+    }
+    return {};
+}
+
+std::optional<QString> TerminalHandlers::admittedUser(int userId, bool logTimeZone, const QString& failure)
+{
+    auto user = m_ctx.storage.query(
+        {QStringLiteral("SELECT USER_NAME FROM USER WHERE USER_ID=? AND USER_VALID='Y' "), {userId}});
+    if (!user) {
+        WriteSysLog(m_ctx.storage, failure + QString::number(userId) + QStringLiteral(" Error:") + failureText(user.error()));
+        return std::nullopt;
+    }
+    const QString padded = PadUserId(QString::number(userId));
+    auto allowed = TimeZoneAllows(m_ctx.storage, padded, QDateTime::currentDateTime());
+    if (!allowed || !*allowed) {
+        if (logTimeZone)
+            (void)m_ctx.log.WriteEventLog(QStringLiteral("User :") + padded + QStringLiteral(" Time Zone Validation Failed. "));
+        return std::nullopt;
+    }
+    if (!user->next())
+        return std::nullopt;
+    return user->value(0).toString();
+}
+
+std::vector<std::uint8_t> TerminalHandlers::registerTemplate(const TerminalRequest& request, const QString& peerIp)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString userText = QString::number(request.userId);
+    const QString failure = QStringLiteral("Registration Failed.UserID :");
+    fp::FpEngineX& engine = m_ctx.engine;
+    // One enrollment per terminal: its samples arrive on separate connections from the same address.
+    const std::int64_t key = terminalCallerKey(peerIp);
+    std::array<int, 2> result{};
+    int state = fp::EnrollFailed;
+    if (request.sampleNo == 1) {
+        engine.AbortEnroll(key);
+        auto started = engine.StartEnroll(key);
+        if (!started)
+            failed(failure, userText, request, engineFailure(started.error()));
+    }
+    auto extracted = engine.ExtractImageFromSensor(imageOf(request), int(request.image.size()), false, result, key);
+    if (!extracted)
+        failed(failure, userText, request, engineFailure(extracted.error()));
+    else
+        state = *extracted & 0xFF;
+
+    if (extracted && request.sampleNo != 1) {
+        QString regText;
+        QString verText;
+        auto reg = engine.FetchRegTemplate(key);
+        auto ver = engine.FetchVerTemplate(key);
+        auto regEncoded = reg ? engine.EncodeTemplate(*reg) : fp::Result<std::string>(reg.error());
+        auto verEncoded = ver ? engine.EncodeTemplate(*ver) : fp::Result<std::string>(ver.error());
+        if (regEncoded && verEncoded) {
+            regText = QString::fromStdString(*regEncoded);
+            verText = QString::fromStdString(*verEncoded);
+        } else {
+            WriteSysLog(m_ctx.storage, QStringLiteral("EncodeTemplate1 Failed.UserID :") + userText + QStringLiteral(" DevID:")
+                                           + QString::number(request.terminalNo) + QStringLiteral(" Error:")
+                                           + engineFailure(regEncoded ? verEncoded.error() : regEncoded.error()));
+        }
+        if (m_ctx.fingers.ValidateRegFinger(verText, userText, key) != 0) {
+            state = fp::EnrollFailed;
+            (void)m_ctx.log.WriteEventLog(QStringLiteral("Validate Register Finger Template Failed"));
+        } else {
+            (void)m_ctx.log.WriteEventLog(QStringLiteral("Validate Register Finger Template OK"));
+            if (state == fp::EnrollSucceeded && engine.EnrollCount() == request.sampleNo
+                && !m_ctx.fingers.StoreRegisteredFinger(regText, userText, QString::number(request.terminalNo)))
+                state = fp::EnrollFailed;
+        }
+    }
+    if (state == fp::EnrollSucceeded || state == fp::EnrollFailed)
+        engine.AbortEnroll(key);
+    requestLine(QStringLiteral("Register User "), peerIp, timer, QStringLiteral(" "));
+    return protocol::encodeEnrollReply(static_cast<protocol::EnrollState>(state));
+}
+
+std::optional<std::vector<std::uint8_t>> TerminalHandlers::retrieveUserId(const TerminalRequest& request,
+                                                                         const QString& peerIp)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto last = m_ctx.storage.query({QStringLiteral("SELECT USER_ID FROM USER ORDER BY USER_ID DESC LIMIT 1"), {}});
+    if (!last) {
+        failed(QStringLiteral("Retrieve RegID Failed.UserID :"), QString(), request, failureText(last.error()));
+        return std::nullopt;
+    }
+    const qint64 next = last->next() ? last->value(0).toLongLong() + 1 : 1;
+    const QString padded = PadUserId(QString::number(next));
+    if (padded.isEmpty()) {
+        failed(QStringLiteral("Retrieve RegID Failed.UserID :"), QString::number(next), request,
+               QStringLiteral("RangeError-no free user number below 100000"));
+        return std::nullopt;
+    }
+    requestLine(QStringLiteral("GetID "), peerIp, timer, QStringLiteral(" "));
+    return protocol::encodeNextUserIdReply(std::int32_t(next));
+}
+
+std::vector<std::uint8_t> TerminalHandlers::validateUserId(const TerminalRequest& request, const QString& peerIp)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto found = m_ctx.storage.query({QStringLiteral("SELECT USER_ID FROM USER WHERE USER_ID=?"), {qulonglong(request.userId)}});
+    bool exists = false;
+    if (!found)
+        failed(QStringLiteral("Velidate RegID Failed.UserID :"), QStringLiteral("0"), request, failureText(found.error()));
+    else
+        exists = found->next();
+    requestLine(QStringLiteral("Check ID  "), peerIp, timer, QStringLiteral(" "));
+    return protocol::encodeCheckUserIdReply(exists);
+}
+
+std::vector<std::uint8_t> TerminalHandlers::retrieveDns()
+{
+    std::vector<protocol::Ipv4Octets> servers;
+    auto rows = m_ctx.storage.query({QStringLiteral("SELECT DNS_IP FROM DNS ORDER BY DNS_ID"), {}});
+    if (!rows) {
+        WriteSysLog(m_ctx.storage, QStringLiteral("Retrieve DNS Failed. Error:") + failureText(rows.error()));
+    } else {
+        while (rows->next()) {
+            // A row that is no dotted address is left out rather than sent as garbage octets.
+            const std::string text = rows->value(0).toString().trimmed().toStdString();
+            if (auto octets = protocol::parseIpv4Octets(text))
+                servers.push_back(*octets);
+        }
+    }
+    return protocol::encodeDnsReply(servers);
+}
+
+void TerminalHandlers::failed(const QString& what, const QString& value, const TerminalRequest& request,
+                              const QString& failure)
+{
+    WriteSysLog(m_ctx.storage, what + value + QStringLiteral(" DevID:") + QString::number(request.terminalNo)
+                                   + QStringLiteral(" Error:") + failure);
+}
+
+void TerminalHandlers::requestLine(const QString& label, const QString& peerIp, const QElapsedTimer& timer,
+                                   const QString& tail)
+{
+    (void)m_ctx.log.WriteEventLog(label + peerIp + QStringLiteral(" - ") + elapsedText(timer.elapsed()) + tail);
+}
+
+} // namespace tavo

@@ -1,0 +1,66 @@
+#pragma once
+// The requests of the terminal port: identification and 1:1 verification of a raw sensor image,
+// one sample of a remote enrollment, the next free user number, the user-number check, the name
+// servers and the card check. Each request ends with its event-log line; failures go to the system
+// log with the terminal's number.
+#include <QDateTime>
+#include <QElapsedTimer>
+
+#include "TerminalService.h"
+
+namespace fp {
+class FpEngineX;
+}
+
+namespace tavo {
+
+class ClientTracker;
+class EventLog;
+class FingerRegistry;
+class ServiceState;
+class Storage;
+class TransactionLog;
+
+struct TerminalContext {
+    Storage& storage;
+    EventLog& log;
+    fp::FpEngineX& engine;
+    ServiceState& service;
+    ClientTracker& clients;
+    TransactionLog& transactions;
+    FingerRegistry& fingers;
+};
+
+class TerminalHandlers final : public TerminalService {
+public:
+    explicit TerminalHandlers(TerminalContext context) : m_ctx(context) {}
+
+    bool admits(const QString& peerIp) override;
+    void refused(const QString& peerIp, const QString& why) override;
+    std::optional<std::vector<std::uint8_t>> handle(const protocol::TerminalRequest& request,
+                                                    const QString& peerIp) override;
+
+private:
+    struct Recognised {
+        int userId = 0; // 0: nobody
+        QString userName;
+    };
+    std::vector<std::uint8_t> verifyTemplate(const protocol::TerminalRequest& request, const QString& peerIp);
+    Recognised identify(const protocol::TerminalRequest& request, std::int64_t key);
+    Recognised verify(const protocol::TerminalRequest& request, std::int64_t key);
+    std::vector<std::uint8_t> registerTemplate(const protocol::TerminalRequest& request, const QString& peerIp);
+    std::optional<std::vector<std::uint8_t>> retrieveUserId(const protocol::TerminalRequest& request,
+                                                            const QString& peerIp);
+    std::vector<std::uint8_t> validateUserId(const protocol::TerminalRequest& request, const QString& peerIp);
+    std::vector<std::uint8_t> retrieveDns();
+
+    // The valid user's name when the user may pass now; nullopt when not (invalid, unknown, time zone).
+    std::optional<QString> admittedUser(int userId, bool logTimeZone, const QString& failure);
+    void failed(const QString& what, const QString& value, const protocol::TerminalRequest& request,
+                const QString& failure);
+    void requestLine(const QString& label, const QString& peerIp, const QElapsedTimer& timer, const QString& tail);
+
+    TerminalContext m_ctx;
+};
+
+} // namespace tavo
