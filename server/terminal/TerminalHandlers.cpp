@@ -11,6 +11,7 @@
 #include "FailureText.h"
 #include "FingerRegistry.h"
 #include "Helpers.h"
+#include "NextUserNumber.h"
 #include "ServiceState.h"
 #include "Storage.h"
 #include "SysLog.h"
@@ -235,12 +236,12 @@ std::optional<std::vector<std::uint8_t>> TerminalHandlers::retrieveUserId(const 
 {
     QElapsedTimer timer;
     timer.start();
-    auto last = m_ctx.storage.query({QStringLiteral("SELECT USER_ID FROM USER ORDER BY USER_ID DESC LIMIT 1"), {}});
+    auto last = NextUserNumber(m_ctx.storage);
     if (!last) {
         failed(QStringLiteral("Retrieve RegID Failed.UserID :"), QString(), request, failureText(last.error()));
         return std::nullopt;
     }
-    const qint64 next = last->next() ? last->value(0).toLongLong() + 1 : 1;
+    const qint64 next = *last;
     const QString padded = PadUserId(QString::number(next));
     if (padded.isEmpty()) {
         failed(QStringLiteral("Retrieve RegID Failed.UserID :"), QString::number(next), request,

@@ -1,0 +1,172 @@
+#include "StationHandlers.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include "CallerKeys.h"
+#include "ClientTracker.h"
+#include "DeviceRegistry.h"
+#include "EventLog.h"
+#include "FailureText.h"
+#include "FingerRegistry.h"
+#include "Helpers.h"
+#include "NextUserNumber.h"
+#include "ServiceState.h"
+#include "StationCodec.h"
+#include "Storage.h"
+#include "SysLog.h"
+#include "TimeZoneCheck.h"
+#include "TransactionLog.h"
+#include "UserDisplay.h"
+#include "api/FpEngineX.h"
+
+namespace tavo {
+
+using protocol::StationCommand;
+using protocol::StationRequest;
+
+namespace {
+
+QString fromWire(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+
+} // namespace
+
+bool StationHandlers::connected(const QString& peerIp)
+{
+    (void)m_ctx.log.WriteEventLog(QStringLiteral("Vellor ZENT Scanner Client  ") + peerIp + QStringLiteral(" Time: ")
+                                  + QStringLiteral(" ")
+                                  + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    RegisterScanner(m_ctx.storage, peerIp, m_ctx.service.snapshot().serverId);
+    // A station is entered disabled; until an operator enables it, it is shown the door.
+    if (!stationEnabled(peerIp)) {
+        refuse(peerIp, QStringLiteral("not an enabled scanner station"));
+        return false;
+    }
+    m_ctx.clients.TouchClient(peerIp);
+    return true;
+}
+
+void StationHandlers::dropped(const QString& peerIp, const QString& why) { refuse(peerIp, why); }
+
+void StationHandlers::disconnected(const QString& peerIp)
+{
+    if (m_ctx.service.snapshot().running)
+        m_ctx.clients.removeStation(peerIp);
+}
+
+std::optional<std::string> StationHandlers::handle(const StationRequest& request, const QString& peerIp)
+{
+    switch (static_cast<StationCommand>(request.command)) {
+    case StationCommand::Identify: return identify(request, peerIp);
+    case StationCommand::StoreFinger: return storeFinger(request);
+    case StationCommand::NextUserId: return nextUserId(peerIp);
+    case StationCommand::CheckUserId: return checkUserId(request, peerIp);
+    }
+    return std::string();
+}
+
+std::optional<std::string> StationHandlers::identify(const StationRequest& request, const QString& peerIp)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto probe = m_ctx.engine.DecodeTemplate(request.templateText);
+    if (!probe)
+        return std::nullopt;
+    const ServiceSnapshot service = m_ctx.service.snapshot();
+    int userId = 0;
+    if (service.cacheHandle > 0) {
+        int score = 0;
+        auto found = m_ctx.engine.SearchFPCacheDB(service.cacheHandle, *probe, score);
+        if (found)
+            userId = *found;
+    }
+    const QString padded = PadUserId(QString::number(userId));
+    if (userId > 0) {
+        auto allowed = TimeZoneAllows(m_ctx.storage, padded, QDateTime::currentDateTime());
+        if (!allowed || !*allowed)
+            userId = -1;
+    }
+    std::string reply;
+    bool shown = false;
+    if (userId < 1) {
+        reply = protocol::encodeIdentifyReply("-1", "");
+    } else {
+        auto user = m_ctx.storage.query(
+            {QStringLiteral("SELECT USER_NAME FROM USER WHERE USER_ID=? AND USER_VALID='Y' "), {userId}});
+        QString name;
+        if (user && user->next()) {
+            name = user->value(0).toString();
+            shown = true;
+        }
+        reply = protocol::encodeIdentifyReply(padded.toStdString(), name.toLatin1().toStdString());
+    }
+    if (shown) {
+        ShowIdentifiedUser(m_ctx.storage, m_ctx.log.observer(), padded);
+        m_ctx.transactions.InsertAttLog(padded, peerIp, service.serverId);
+    } else {
+        ClearIdentifiedUser(m_ctx.log.observer());
+    }
+    (void)m_ctx.log.WriteEventLog(QStringLiteral("ZENT Verify User ") + peerIp + QStringLiteral(" - ")
+                                  + elapsedText(timer.elapsed()) + QStringLiteral(" : ")
+                                  + (userId < 1 ? QStringLiteral("Failed") : padded));
+    return reply;
+}
+
+std::optional<std::string> StationHandlers::storeFinger(const StationRequest& request)
+{
+    if (!m_ctx.engine.DecodeTemplate(request.registrationText))
+        return std::nullopt;
+    const QString userId = fromWire(request.userId).trimmed();
+    const std::int64_t key = connectionCallerKey();
+    const int owner = m_ctx.fingers.ValidateRegFinger(fromWire(request.verificationText), userId, key);
+    m_ctx.engine.ForgetCaller(key);
+    if (owner != 0)
+        return protocol::encodeStoreFingerReply(protocol::StoreOutcome::AlreadyEnrolled);
+    const bool stored = m_ctx.fingers.StoreRegisteredFinger(fromWire(request.registrationText), userId, QStringLiteral("0"));
+    return protocol::encodeStoreFingerReply(stored ? protocol::StoreOutcome::Stored : protocol::StoreOutcome::NotStored);
+}
+
+std::string StationHandlers::nextUserId(const QString& peerIp)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto next = NextUserNumber(m_ctx.storage);
+    QString padded;
+    if (next)
+        padded = PadUserId(QString::number(*next));
+    else
+        WriteSysLog(m_ctx.storage, QStringLiteral("Retrieve RegID Failed.UserID : Error:") + failureText(next.error()));
+    (void)m_ctx.log.WriteEventLog(QStringLiteral("GetID ") + peerIp + QStringLiteral(" - ") + elapsedText(timer.elapsed())
+                                  + QStringLiteral(" "));
+    return protocol::encodeNextUserIdReply(padded.toStdString());
+}
+
+std::string StationHandlers::checkUserId(const StationRequest& request, const QString& peerIp)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // The number as the station typed it: the zero-filled column finds "00012" and "12" alike.
+    auto found = m_ctx.storage.query({QStringLiteral("SELECT USER_ID FROM USER WHERE USER_ID=?"),
+                                      {fromWire(request.userId).trimmed()}});
+    const bool exists = found && found->next();
+    (void)m_ctx.log.WriteEventLog(QStringLiteral("Check ID  ") + peerIp + QStringLiteral(" - ")
+                                  + elapsedText(timer.elapsed()) + QStringLiteral(" "));
+    return protocol::encodeCheckUserIdReply(exists);
+}
+
+bool StationHandlers::stationEnabled(const QString& peerIp)
+{
+    auto device = m_ctx.storage.query(
+        {QStringLiteral("SELECT DEV_ID FROM DEVICE WHERE DEV_IP=? AND DEV_VALID='Y'"), {peerIp}});
+    return device && device->next();
+}
+
+void StationHandlers::refuse(const QString& peerIp, const QString& why)
+{
+    const QString text = QStringLiteral("Scanner Station Refused From ") + peerIp + QStringLiteral(" : ") + why;
+    (void)m_ctx.log.WriteEventLog(text);
+    WriteSysLog(m_ctx.storage, text);
+}
+
+} // namespace tavo
