@@ -52,27 +52,29 @@ Result<Features> extractFeatures(const Image& image, const ExtractorOptions& opt
         return features; // quality 0: too small to hold a print
 
     const Normalized norm = normalize(grey);
-    OrientationField field = estimateOrientation(norm.plane);
-    const Plane<std::uint8_t> mask = segmentPrint(norm.contrast, field);
-    features.quality = imageQuality(field, mask);
+    // The grey image's own field: it says how clear the ridges really are, which the print's
+    // outline and every quality judgement rest on.
+    const OrientationField greyField = estimateOrientation(norm.plane);
+    const Plane<std::uint8_t> mask = segmentPrint(norm.contrast, greyField);
+    features.quality = imageQuality(greyField, mask);
     if (features.quality == 0)
         return features;
 
-    const Plane<float> period = estimateRidgePeriod(norm.plane, field, mask);
+    const Plane<float> period = estimateRidgePeriod(norm.plane, greyField, mask);
+    OrientationField field = greyField;
     Plane<float> enhanced = enhanceRidges(norm.plane, field, period, mask);
     // The filtered ridges are far cleaner than the grey image the field was measured on: measured
     // again on them, over a narrower window that keeps the curvature near cores and deltas, the
     // field is truer, and filtering the grey image again with it gives truer ridges.
     for (int pass = 0; pass < kRefinePasses; ++pass) {
         OrientationField refined = estimateOrientation(enhanced, kRefinedSmoothRadius);
-        // Segmentation's measure stays the grey image's own: on filtered ridges even noise is coherent.
-        refined.wideCoherence = std::move(field.wideCoherence);
         field = std::move(refined);
         enhanced = enhanceRidges(norm.plane, field, period, mask);
     }
     const Skeleton skeleton = thinRidges(enhanced, mask);
     const std::vector<Candidate> candidates = detectMinutiae(skeleton, field, mask);
     const FilterContext context{mask, period, field, grey.width, grey.height};
+    const FilterContext rawContext{mask, period, greyField, grey.width, grey.height};
     const std::vector<Candidate> kept = removeFalseMinutiae(candidates, context);
 
     features.minutiae.reserve(kept.size());
@@ -88,7 +90,7 @@ Result<Features> extractFeatures(const Image& image, const ExtractorOptions& opt
             a += twoPi;
         m.angle = a >= twoPi ? 0.0f : a;
         m.type = c.type;
-        m.quality = minutiaQuality(c, context);
+        m.quality = minutiaQuality(c, rawContext);
         features.minutiae.push_back(m);
     }
     std::stable_sort(features.minutiae.begin(), features.minutiae.end(),
