@@ -94,12 +94,15 @@ std::vector<Candidate> removeFalseMinutiae(const std::vector<Candidate>& all, co
             if (c.type == MinutiaType::Ending) {
                 // A ridge piece shorter than about two periods is a fragment; one that reaches a fork
                 // within a period is a spur.
-                if ((walk.end == WalkEnd::LineEnd && len < 2.0f * period) ||
-                    (walk.end == WalkEnd::Junction && len < 1.2f * period)) {
+                if (walk.end == WalkEnd::LineEnd && len < 2.0f * period) {
                     drop[i] = 1;
                     const int other = findAt(all, walk.x, walk.y, 2);
                     if (other >= 0)
                         drop[static_cast<std::size_t>(other)] = 1;
+                } else if (walk.end == WalkEnd::Junction && len < 1.2f * period) {
+                    // The fork stays: on clean ridges it is real far more often than not (a branch
+                    // broken off by a dry gap or a pore); only its stub of an ending is noise.
+                    drop[i] = 1;
                 }
             } else if (walk.end == WalkEnd::Junction && len < kForkPairLength * period) {
                 // Two forks joined by a short ridge: a bridge between ridges or a hole in one.
