@@ -18,7 +18,11 @@
 // engine's capture thread (libfprint's GLib main loop, or the folder scanner's thread); a capture handed
 // in by ExtractImageFromSensor or LoadImageFile raises them on the calling thread before the call
 // returns. Handlers run with no engine lock held, so they may call back into the engine (FetchTemplateStr,
-// PaintImageAt, ...). A GUI marshals them to its own thread. Setting a handler to {} unbinds it.
+// PaintImageAt, ...), except StopEngine/StartFileInput, which wait for the capture thread a scanner's
+// handler runs on. A GUI marshals them to its own thread. Setting a handler to {} unbinds it.
+//
+// StartEngine enumerates libfprint's readers on the calling thread (libfprint waits on GLib's global
+// default context there); a Qt GUI thread may call it.
 #include "core/Result.h"
 
 #include <array>
