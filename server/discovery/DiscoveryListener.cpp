@@ -6,6 +6,7 @@
 #include <future>
 
 #include "ClientTracker.h"
+#include "Discovery.h"
 #include "EventLog.h"
 
 namespace tavo {
@@ -72,9 +73,11 @@ void DiscoveryListener::handle(const QByteArray& data, const QHostAddress& sende
         return;
     m_clients.TouchClient(ip);
     m_log.WriteStatusLine(QStringLiteral("Receive From  : ") + ip);
-    if (data != QByteArrayLiteral("REQ"))
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size()));
+    if (protocol::classifyDatagram(bytes) != protocol::DatagramKind::Heartbeat)
         return;
-    socket.writeDatagram(QByteArrayLiteral("OK"), QHostAddress(ip), m_replyPort);
+    const auto reply = protocol::kHeartbeatReply;
+    socket.writeDatagram(reply.data(), qint64(reply.size()), QHostAddress(ip), m_replyPort);
     m_log.WriteStatusLine(QStringLiteral("Reply To           : ") + ip);
 }
 
