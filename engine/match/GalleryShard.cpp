@@ -93,16 +93,17 @@ void GalleryShard::rank(std::span<const PairKey> probeKeys, std::size_t probePai
         for (const std::uint32_t entry : m_postings[k.key]) {
             const std::uint32_t slot = entry >> 8;
             const auto rotation = static_cast<std::uint8_t>(k.line - (entry & 0xFF));
-            const std::size_t bin = rotation / (256 / kRotationBins);
-            const std::size_t other = (rotation % (256 / kRotationBins) < 128 / kRotationBins ? bin + kRotationBins - 1 : bin + 1) % kRotationBins;
-            std::uint8_t* v = &rotationVotes[slot * kRotationBins];
-            if (v[bin] < 255) ++v[bin];
-            if (v[other] < 255) ++v[other];
+            std::uint8_t& v = rotationVotes[slot * kRotationBins + rotation / (256 / kRotationBins)];
+            v = static_cast<std::uint8_t>(v + (v < 255));
         }
+    // A rotation near a bin edge splits its votes between two bins: count the best pair of
+    // neighbouring bins.
     votes.assign(m_slots.size(), 0);
     for (std::size_t slot = 0; slot < m_slots.size(); ++slot) {
         const std::uint8_t* v = &rotationVotes[slot * kRotationBins];
-        votes[slot] = *std::max_element(v, v + kRotationBins);
+        int best = v[kRotationBins - 1] + v[0];
+        for (std::size_t b = 0; b + 1 < kRotationBins; ++b) best = std::max(best, v[b] + v[b + 1]);
+        votes[slot] = static_cast<std::uint16_t>(best);
     }
 
     // Votes grow with the number of pairs on both sides; normalise so that big templates are not
