@@ -89,13 +89,20 @@ void GalleryShard::rank(std::span<const PairKey> probeKeys, std::size_t probePai
     thread_local std::vector<std::uint8_t> rotationVotes;
     thread_local std::vector<std::uint16_t> votes;
     rotationVotes.assign(m_slots.size() * kRotationBins, 0);
-    for (const PairKey& k : probeKeys)
-        for (const std::uint32_t entry : m_postings[k.key]) {
-            const std::uint32_t slot = entry >> 8;
-            const auto rotation = static_cast<std::uint8_t>(k.line - (entry & 0xFF));
-            std::uint8_t& v = rotationVotes[slot * kRotationBins + rotation / (256 / kRotationBins)];
+    // Raw pointers: stores through a byte pointer may alias anything, which would otherwise make the
+    // compiler reload the vectors' bounds on every vote.
+    std::uint8_t* const tally = rotationVotes.data();
+    for (const PairKey& k : probeKeys) {
+        const std::vector<std::uint32_t>& list = m_postings[k.key];
+        const std::uint32_t* entry = list.data();
+        const std::uint32_t* const end = entry + list.size();
+        const std::uint32_t line = k.line;
+        for (; entry != end; ++entry) {
+            const std::uint32_t rotation = (line - *entry) & 0xFF;
+            std::uint8_t& v = tally[(*entry >> 8) * kRotationBins + rotation / (256 / kRotationBins)];
             v = static_cast<std::uint8_t>(v + (v < 255));
         }
+    }
     // A rotation near a bin edge splits its votes between two bins: count the best pair of
     // neighbouring bins.
     votes.assign(m_slots.size(), 0);
