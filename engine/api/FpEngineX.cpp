@@ -166,8 +166,7 @@ Result<bool> FpEngineX::CompareTemplateStr(std::string& regText, std::string_vie
     }
     const int threshold = m_state->oneToOneUsesOwnThreshold ? OneToOneThreshold() : Threshold();
     const bool same = score >= threshold;
-    if (same && learn && ver.quality >= reg.quality + kLearnQualityMargin &&
-        ver.minutiae.size() >= reg.minutiae.size()) {
+    if (same && learn && ver.quality >= reg.quality + kLearnQualityMargin) {
         regText = std::string(verText);
         changed = true;
     }

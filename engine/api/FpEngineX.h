@@ -127,7 +127,7 @@ public:
     // The compact byte form of a text template (the byte form is already compact: same as DecodeTemplate).
     Result<std::vector<std::uint8_t>> CompressTemplateStr(std::string_view text) const;
     // True when both are the same finger (score >= OneToOneThreshold, see option 0). With learn, a match
-    // by a clearly better impression (higher quality, as many minutiae) replaces regText and sets changed.
+    // by a clearly better impression (image quality 10 or more above) replaces regText and sets changed.
     Result<bool> CompareTemplateStr(std::string& regText, std::string_view verText, bool learn, bool& changed,
                                     CallerKey caller = kEngineCaller);
     // The caller's last registration template (enrollment result, else the last extraction's) and its text.

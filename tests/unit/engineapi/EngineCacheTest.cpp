@@ -1,6 +1,7 @@
 // The 1:N caches through the engine object: add, search, delete, count, bad templates, freed handles.
 #include "FingerImages.h"
 #include "api/FpEngineX.h"
+#include "template/TemplateCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,36 @@ TEST_F(EngineCacheTest, FreedHandleIsRefusedAndNeverReused) {
     EXPECT_NE(*third, cache);
     ASSERT_TRUE(engine.CountFPCacheDB(*second, countA, countB).ok());
     EXPECT_EQ(countB, 0) << "caches are separate";
+}
+
+TEST_F(EngineCacheTest, CompareTemplateStrDecidesByOptionZerosThresholdAndLearnsABetterImpression) {
+    // Another impression of the same finger, marked as a much poorer image than the one it meets.
+    Features poorer = decodeTemplate(templateOf(engine, 4, 1)).value();
+    poorer.quality = 0;
+    const std::string verText = *engine.EncodeTemplate(templateOf(engine, 4, 2));
+    const std::string stranger = *engine.EncodeTemplate(templateOf(engine, 9, 2));
+    bool changed = true;
+
+    ASSERT_TRUE(engine.SetOneToOneThreshold(200).ok());
+    ASSERT_TRUE(engine.SetThreshold(30).ok());
+    std::string regText = templateToText(encodeTemplate(poorer));
+    EXPECT_FALSE(*engine.CompareTemplateStr(regText, verText, false, changed)) << "option 0 = 1: 1:1 threshold";
+    EXPECT_GT(engine.LastMatchScore(), 30);
+    ASSERT_TRUE(engine.SetEngineOption(0, 0).ok());
+    EXPECT_TRUE(*engine.CompareTemplateStr(regText, verText, false, changed)) << "option 0 = 0: 1:N threshold";
+    EXPECT_FALSE(changed);
+
+    const std::string before = regText;
+    EXPECT_FALSE(*engine.CompareTemplateStr(regText, stranger, true, changed));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(regText, before) << "nothing learnt from another finger";
+    EXPECT_TRUE(*engine.CompareTemplateStr(regText, verText, true, changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(regText, verText);
+
+    std::string corrupt = "%%%";
+    EXPECT_FALSE(engine.CompareTemplateStr(corrupt, verText, false, changed).ok());
+    EXPECT_FALSE(engine.SetEngineOption(7, 1).ok());
 }
 
 } // namespace
