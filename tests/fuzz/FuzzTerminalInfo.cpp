@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (size > 0) {
         FUZZ_CHECK(last.status == once.status);
-        FUZZ_CHECK(used == once.consumed);
+        // Where an over-long line is noticed depends on the cuts; it ends the exchange anyway.
+        FUZZ_CHECK(isError(once.status) || used == once.consumed);
     }
     if (once.status != ParseStatus::Complete)
         return 0;
