@@ -22,11 +22,13 @@ Result<int> TemplateCache::add(int userId, const Features& features) {
         return makeError(ErrorCode::InvalidArgument, "user number must be positive");
     }
     std::vector<std::uint8_t> bytes = encodeTemplate(features);
+    // Held across the gallery too, so that a concurrent remove of the same user cannot fall between the
+    // two and leave the counts and the index disagreeing. Searches do not wait on it.
+    std::unique_lock lock(m_mutex);
     Status added = m_gallery.add(userId, features);
     if (!added) {
         return added.error();
     }
-    std::unique_lock lock(m_mutex);
     auto& own = m_templates[userId];
     own.push_back(std::move(bytes));
     ++m_held;

@@ -33,7 +33,8 @@ public:
 
 private:
     Gallery m_gallery;
-    mutable std::shared_mutex m_mutex; // guards the maps below, never held during a gallery search
+    mutable std::shared_mutex m_mutex; // guards the maps below and orders adds and removes; never held
+                                       // during a gallery search
     std::unordered_map<int, std::vector<std::vector<std::uint8_t>>> m_templates;
     int m_held = 0;
     int m_unusable = 0;
