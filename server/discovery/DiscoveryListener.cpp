@@ -39,6 +39,7 @@ fp::Status DiscoveryListener::start(const QHostAddress& address, quint16 port)
             bound.set_value(socket.errorString());
             return;
         }
+        m_port = socket.localPort();
         bound.set_value({});
         while (!m_stop) {
             if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(kPollMs))

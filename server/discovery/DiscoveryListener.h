@@ -31,6 +31,8 @@ public:
     // Stops and waits until the datagram in hand (if any) is done.
     void stop();
     bool active() const { return m_thread.joinable(); }
+    // The port actually bound (useful when started on port 0).
+    quint16 port() const { return m_port; }
 
 private:
     void handle(const QByteArray& data, const QHostAddress& sender, QUdpSocket& socket);
@@ -39,6 +41,7 @@ private:
     EventLog& m_log;
     quint16 m_replyPort;
     std::atomic<bool> m_stop{false};
+    std::atomic<quint16> m_port{0};
     std::thread m_thread;
 };
 

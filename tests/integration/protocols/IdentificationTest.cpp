@@ -1,0 +1,154 @@
+// Port 4368 with real fingerprint images: identification with the access and validity checks,
+// 1:1 verification, and remote enrollment sample by sample.
+#include "ProtocolsFixture.h"
+
+#include "TerminalRequestEncoder.h"
+
+namespace tavo::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Identity {
+    std::int32_t userId = -1;
+    QByteArray name;
+};
+
+std::int32_t le32At(const QByteArray& bytes, int offset)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | std::uint8_t(bytes[offset + i]);
+    return std::int32_t(value);
+}
+
+// A sample no finger is in: an even grey page.
+Bytes blankImage()
+{
+    QByteArray pgm("P5\n300 300\n255\n");
+    pgm += QByteArray(300 * 300, char(200));
+    return {pgm.begin(), pgm.end()};
+}
+
+class Identification : public ProtocolsFixture {
+protected:
+    void SetUp() override
+    {
+        ProtocolsFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (fvcFolder().isEmpty())
+            GTEST_SKIP() << "no FVC2002 DB1_B images in " TAVO_FINGERPRINTS_DIR "/fvc2002: identification needs real prints";
+    }
+
+    Identity exchange(const Bytes& request)
+    {
+        const TerminalAnswer answer = terminalExchange(request);
+        Identity identity;
+        if (answer.bytes.size() != 48 || le32At(answer.bytes, 0) != 44) {
+            ADD_FAILURE() << "not an identity reply: " << answer.bytes.toHex().toStdString();
+            return identity;
+        }
+        identity.userId = le32At(answer.bytes, 4);
+        identity.name = answer.bytes.mid(8, 20);
+        while (identity.name.endsWith('\0'))
+            identity.name.chop(1);
+        EXPECT_EQ(answer.bytes.mid(28), QByteArray(20, '\0'));
+        return identity;
+    }
+
+    QByteArray enroll(std::uint32_t user, std::uint8_t sample, const Bytes& image)
+    {
+        return terminalExchange(protocol::encodeRegisterRequest(4, user, sample, image)).bytes;
+    }
+
+    int logRows() { return scalar(QStringLiteral("SELECT COUNT(*) FROM GENERAL_LOG")).toInt(); }
+};
+
+QByteArray enrollReply(int flag, int state)
+{
+    QByteArray out("\x02\x00\x00\x00", 4);
+    out += char(flag);
+    out += char(state);
+    return out;
+}
+
+TEST_F(Identification, ValidUserInTimeIsRecognisedLoggedAndShown)
+{
+    addUser(101);
+    enrollDirectly(101, fvcImage(101, 1));
+    const Identity who = exchange(protocol::encodeVerifyRequest(7, 0, fvcImage(101, 2)));
+    EXPECT_EQ(who.userId, 101);
+    EXPECT_EQ(who.name, QByteArray("user101"));
+    EXPECT_EQ(logRows(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DEV_ID FROM GENERAL_LOG")), QStringLiteral("7"));
+    EXPECT_TRUE(m_observer.identified().contains(QStringLiteral("00101")));
+    const QStringList events = m_observer.events();
+    EXPECT_TRUE(events.contains(QStringLiteral("1:N Start Verify")));
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("Verify User 127.0.0.2 - ")) && line.endsWith(QStringLiteral(" : 00101"));
+    }));
+}
+
+TEST_F(Identification, TimeZoneRefusalAnswersNobodyWithoutTransaction)
+{
+    // A group whose only zone never covers any moment.
+    exec(QStringLiteral("INSERT INTO TZ(TZ_ID, TZ_NAME, TZ_SUN_IN, TZ_SUN_OUT, TZ_MON_IN, TZ_MON_OUT, TZ_TUE_IN, TZ_TUE_OUT,"
+                        " TZ_WED_IN, TZ_WED_OUT, TZ_THU_IN, TZ_THU_OUT, TZ_FRI_IN, TZ_FRI_OUT, TZ_SAT_IN, TZ_SAT_OUT)"
+                        " VALUES (6, 'Never', '00:00:00','00:00:00','00:00:00','00:00:00','00:00:00','00:00:00',"
+                        "'00:00:00','00:00:00','00:00:00','00:00:00','00:00:00','00:00:00','00:00:00','00:00:00')"));
+    exec(QStringLiteral("INSERT INTO TZG(TZG_ID, TZG_NAME, TZ_ID_1) VALUES (2, 'Never', 6)"));
+    addUser(101, 2);
+    enrollDirectly(101, fvcImage(101, 1));
+    const Identity who = exchange(protocol::encodeVerifyRequest(7, 0, fvcImage(101, 2)));
+    EXPECT_EQ(who.userId, 0);
+    EXPECT_EQ(logRows(), 0);
+    EXPECT_TRUE(m_observer.events().contains(QStringLiteral("User :00101 Time Zone Validation Failed. ")));
+}
+
+TEST_F(Identification, InvalidUserIsNeverRecognisedEvenWhenTheFingerMatches)
+{
+    addUser(101, 1, "N");
+    enrollDirectly(101, fvcImage(101, 1));
+    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 0, fvcImage(101, 2))).userId, 0);
+    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 101, fvcImage(101, 2))).userId, 0);
+    EXPECT_EQ(logRows(), 0);
+}
+
+TEST_F(Identification, OneToOneVerificationMatchesOnlyTheClaimedUser)
+{
+    addUser(101);
+    addUser(102);
+    enrollDirectly(101, fvcImage(101, 1));
+    enrollDirectly(102, fvcImage(102, 1));
+    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 101, fvcImage(101, 3))).userId, 101);
+    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 102, fvcImage(101, 3))).userId, 0);
+    // Beyond the signed range: a failure of the verification, not a wrapped-around user.
+    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 0x80000000u + 101, fvcImage(101, 3))).userId, 0);
+}
+
+TEST_F(Identification, EnrollmentOfThreeSamplesWithARejectedOneStoresTheFinger)
+{
+    EXPECT_EQ(enroll(500, 1, fvcImage(105, 1)), enrollReply(0, 2));
+    EXPECT_EQ(enroll(500, 2, blankImage()), enrollReply(1, 3));
+    EXPECT_EQ(enroll(500, 2, fvcImage(105, 2)), enrollReply(0, 2));
+    EXPECT_EQ(enroll(500, 3, fvcImage(105, 3)), enrollReply(0, 0));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT USER_EMPNO FROM USER WHERE USER_ID=500")), QStringLiteral("00500"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMPLATE WHERE USER_ID=500")), QStringLiteral("1"));
+    // The new user is in the zone cache at once.
+    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 0, fvcImage(105, 4))).userId, 500);
+}
+
+TEST_F(Identification, DuplicateFingerIsRefusedWhenEveryFingerCounts)
+{
+    setSetting(6, QStringLiteral("2"));
+    addUser(101);
+    enrollDirectly(101, fvcImage(101, 1));
+    EXPECT_EQ(enroll(600, 1, fvcImage(101, 2)), enrollReply(0, 2));
+    EXPECT_EQ(enroll(600, 2, fvcImage(101, 3)), enrollReply(0, 1));
+    EXPECT_TRUE(m_observer.events().contains(QStringLiteral("Validate Register Finger Template Failed")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM USER WHERE USER_ID=600")), QStringLiteral("0"));
+}
+
+} // namespace
+} // namespace tavo::test
