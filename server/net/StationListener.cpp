@@ -27,6 +27,8 @@ void StationListener::serve(qintptr descriptor)
     QTcpSocket socket;
     if (!socket.setSocketDescriptor(descriptor))
         return;
+    // Qt buffers what the peer sends; bounded, a fast sender waits for us instead of filling memory.
+    socket.setReadBufferSize(kReadChunk);
     const QString peer = peerIpv4(socket);
     if (!m_service.connected(peer)) {
         socket.abort();
@@ -36,7 +38,7 @@ void StationListener::serve(qintptr descriptor)
     QByteArray pending;
     bool open = true;
     while (open) {
-        if (!socket.waitForReadyRead(m_idleTimeoutMs)) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(m_idleTimeoutMs)) {
             if (socket.state() == QAbstractSocket::ConnectedState)
                 m_service.dropped(peer, QStringLiteral("silent beyond the idle timeout"));
             break;

@@ -25,6 +25,8 @@ void TerminalListener::serve(qintptr descriptor)
     QTcpSocket socket;
     if (!socket.setSocketDescriptor(descriptor))
         return;
+    // Qt buffers what the peer sends; bounded, a fast sender waits for us instead of filling memory.
+    socket.setReadBufferSize(kReadChunk);
     const QString peer = peerIpv4(socket);
     if (!m_service.admits(peer)) {
         m_service.refused(peer, QStringLiteral("not a registered terminal of this server"));
