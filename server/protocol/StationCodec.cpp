@@ -1,6 +1,7 @@
 #include "StationCodec.h"
 
 namespace tavo::protocol {
+inline namespace station {
 
 std::string encodeStationRequest(const StationRequest& request)
 {
@@ -95,4 +96,5 @@ ParseResult StationReplyDecoder::feed(std::string_view input)
     return feed(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
 }
 
+} // namespace station
 } // namespace tavo::protocol

@@ -11,6 +11,10 @@
 
 namespace tavo::protocol {
 
+// The station writers share names with the terminal port's binary ones (TerminalReplyEncoder.h);
+// a file that includes both names these as station::... to pick the text form.
+inline namespace station {
+
 // Station side: the whole request, every line ending in CR LF.
 std::string encodeStationRequest(const StationRequest& request);
 std::string encodeIdentifyRequest(std::string_view templateText);
@@ -42,4 +46,5 @@ private:
     std::vector<std::string> m_replyLines;
 };
 
+} // namespace station
 } // namespace tavo::protocol

@@ -27,10 +27,17 @@ void TerminalInfoService::accept()
             if (*done)
                 return;
             *done = true;
-            if (!reply.empty())
+            if (!reply.empty()) {
                 socket->write(reply.data(), static_cast<qint64>(reply.size()));
+                socket->flush();
+            }
+            // Reported once the answer is out, so that a caller that stops on it loses nothing.
+            if (socket->state() == QAbstractSocket::UnconnectedState) {
+                emit served(peer, answered);
+                return;
+            }
+            connect(socket, &QTcpSocket::disconnected, this, [this, peer, answered] { emit served(peer, answered); });
             socket->disconnectFromHost();
-            emit served(peer, answered);
         };
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, lines, finish] {
