@@ -7,7 +7,7 @@
 namespace fp {
 
 namespace {
-constexpr std::size_t kRotationBins = 16;
+constexpr std::size_t kRotationBins = 32;
 constexpr std::size_t kMaxSlots = std::size_t{1} << 24; // index entries keep 8 bits for the line direction
 }
 
@@ -103,13 +103,14 @@ void GalleryShard::rank(std::span<const PairKey> probeKeys, std::size_t probePai
             v = static_cast<std::uint8_t>(v + (v < 255));
         }
     }
-    // A rotation near a bin edge splits its votes between two bins: count the best pair of
-    // neighbouring bins.
+    // Count the best run of three neighbouring bins (34 degrees), so that a rotation near a bin
+    // edge does not have its votes split.
     votes.assign(m_slots.size(), 0);
     for (std::size_t slot = 0; slot < m_slots.size(); ++slot) {
         const std::uint8_t* v = &rotationVotes[slot * kRotationBins];
-        int best = v[kRotationBins - 1] + v[0];
-        for (std::size_t b = 0; b + 1 < kRotationBins; ++b) best = std::max(best, v[b] + v[b + 1]);
+        int best = 0;
+        for (std::size_t b = 0; b < kRotationBins; ++b)
+            best = std::max(best, v[b] + v[(b + 1) % kRotationBins] + v[(b + 2) % kRotationBins]);
         votes[slot] = static_cast<std::uint16_t>(best);
     }
 
