@@ -1,0 +1,114 @@
+// The false-minutia rules on drawn skeletons, where what is real is known: straight ridges one
+// period apart, with one feature drawn in the middle.
+#include "extract/MinutiaeDetection.h"
+#include "extract/MinutiaeFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace fp {
+namespace {
+
+constexpr int kWidth = 128;
+constexpr int kHeight = 96;
+constexpr int kPeriod = 9;
+
+class DrawnSkeleton {
+public:
+    DrawnSkeleton()
+        : m_mask(kWidth / kBlockSize, kHeight / kBlockSize, 1),
+          m_period(kWidth / kBlockSize, kHeight / kBlockSize, static_cast<float>(kPeriod))
+    {
+        m_skeleton.pixels = Plane<std::uint8_t>(kWidth + 2, kHeight + 2);
+        const int cols = kWidth / kBlockSize, rows = kHeight / kBlockSize;
+        m_field.angle = Plane<float>(cols, rows, 0.0f); // horizontal ridges
+        m_field.coherence = Plane<float>(cols, rows, 0.8f);
+        m_field.wideCoherence = Plane<float>(cols, rows, 0.8f);
+        for (int y = 3; y < kHeight; y += kPeriod)
+            if (y != kSplitRidge)
+                line(0, y, kWidth - 1);
+    }
+
+    // The ridge that the cases below draw their feature on.
+    static constexpr int kSplitRidge = 48;
+
+    void set(int x, int y) { m_skeleton.pixels.at(x + 1, y + 1) = 1; }
+    void line(int x0, int y, int x1)
+    {
+        for (int x = x0; x <= x1; ++x)
+            set(x, y);
+    }
+
+    std::vector<Candidate> kept() const
+    {
+        const std::vector<Candidate> all = detectMinutiae(m_skeleton, m_field, m_mask);
+        const FilterContext context{m_mask, m_period, m_field, kWidth, kHeight};
+        return removeFalseMinutiae(all, context);
+    }
+
+private:
+    Skeleton m_skeleton;
+    Plane<std::uint8_t> m_mask;
+    Plane<float> m_period;
+    OrientationField m_field;
+};
+
+bool hasForkNear(const std::vector<Candidate>& minutiae, int x, int y)
+{
+    for (const Candidate& c : minutiae)
+        if (c.type == MinutiaType::Bifurcation && std::abs(c.x - x) <= 2 && std::abs(c.y - y) <= 2)
+            return true;
+    return false;
+}
+
+TEST(MinutiaeFilter, StraightRidgesRunningOffThePrintLeaveNothing)
+{
+    DrawnSkeleton d;
+    d.line(0, DrawnSkeleton::kSplitRidge, kWidth - 1);
+    EXPECT_TRUE(d.kept().empty());
+}
+
+// A branch that stops a few pixels after leaving its ridge: the stub's ending is noise (a branch
+// broken off by a dry gap), the fork it leaves is the real feature.
+TEST(MinutiaeFilter, ForkWithAStubOfABranchKeepsTheForkOnly)
+{
+    DrawnSkeleton d;
+    const int y = DrawnSkeleton::kSplitRidge;
+    d.line(0, y, kWidth - 1);
+    d.set(64, y - 1);
+    for (int k = 1; k <= 3; ++k)
+        d.set(64 + k, y - 1 - k);
+    const std::vector<Candidate> kept = d.kept();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(hasForkNear(kept, 64, y));
+}
+
+// A ridge that splits and joins again one period later (a short enclosure) is two real forks, not
+// a bridge: bridges cross a valley in well under a period of ridge.
+TEST(MinutiaeFilter, ShortEnclosureKeepsBothForks)
+{
+    DrawnSkeleton d;
+    const int y = DrawnSkeleton::kSplitRidge;
+    const int left = 56, right = left + kPeriod;
+    d.line(0, y, left);
+    d.line(right, y, kWidth - 1);
+    d.line(left + 1, y - 1, right - 1);
+    d.line(left + 1, y + 1, right - 1);
+    const std::vector<Candidate> kept = d.kept();
+    EXPECT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(hasForkNear(kept, left, y));
+    EXPECT_TRUE(hasForkNear(kept, right, y));
+}
+
+// A short ridge piece between two ridges is a speck of dirt or a pore's rim: neither end is kept.
+TEST(MinutiaeFilter, ShortFragmentLeavesNothing)
+{
+    DrawnSkeleton d;
+    d.line(60, DrawnSkeleton::kSplitRidge, 60 + kPeriod);
+    EXPECT_TRUE(d.kept().empty());
+}
+
+} // namespace
+} // namespace fp
