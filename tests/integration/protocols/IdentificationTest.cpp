@@ -1,4 +1,4 @@
-// Port 4368 with real fingerprint images: identification with the access and validity checks,
+// Port 4368 with fingerprint images (FVC when present, synthetic otherwise): identification with the access and validity checks,
 // 1:1 verification, and remote enrollment sample by sample.
 #include "ProtocolsFixture.h"
 
@@ -37,8 +37,6 @@ protected:
         ProtocolsFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (fvcFolder().isEmpty())
-            GTEST_SKIP() << "no FVC2002 DB1_B images in " TAVO_FINGERPRINTS_DIR "/fvc2002: identification needs real prints";
     }
 
     Identity exchange(const Bytes& request)
@@ -76,8 +74,8 @@ QByteArray enrollReply(int flag, int state)
 TEST_F(Identification, ValidUserInTimeIsRecognisedLoggedAndShown)
 {
     addUser(101);
-    enrollDirectly(101, fvcImage(101, 1));
-    const Identity who = exchange(protocol::encodeVerifyRequest(7, 0, fvcImage(101, 2)));
+    enrollDirectly(101, fingerImage(101, 1));
+    const Identity who = exchange(protocol::encodeVerifyRequest(7, 0, fingerImage(101, 2)));
     EXPECT_EQ(who.userId, 101);
     EXPECT_EQ(who.name, QByteArray("user101"));
     EXPECT_EQ(logRows(), 1);
@@ -99,8 +97,8 @@ TEST_F(Identification, TimeZoneRefusalAnswersNobodyWithoutTransaction)
                         "'00:00:00','00:00:00','00:00:00','00:00:00','00:00:00','00:00:00','00:00:00','00:00:00')"));
     exec(QStringLiteral("INSERT INTO TZG(TZG_ID, TZG_NAME, TZ_ID_1) VALUES (2, 'Never', 6)"));
     addUser(101, 2);
-    enrollDirectly(101, fvcImage(101, 1));
-    const Identity who = exchange(protocol::encodeVerifyRequest(7, 0, fvcImage(101, 2)));
+    enrollDirectly(101, fingerImage(101, 1));
+    const Identity who = exchange(protocol::encodeVerifyRequest(7, 0, fingerImage(101, 2)));
     EXPECT_EQ(who.userId, 0);
     EXPECT_EQ(logRows(), 0);
     EXPECT_TRUE(m_observer.events().contains(QStringLiteral("User :00101 Time Zone Validation Failed. ")));
@@ -109,9 +107,9 @@ TEST_F(Identification, TimeZoneRefusalAnswersNobodyWithoutTransaction)
 TEST_F(Identification, InvalidUserIsNeverRecognisedEvenWhenTheFingerMatches)
 {
     addUser(101, 1, "N");
-    enrollDirectly(101, fvcImage(101, 1));
-    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 0, fvcImage(101, 2))).userId, 0);
-    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 101, fvcImage(101, 2))).userId, 0);
+    enrollDirectly(101, fingerImage(101, 1));
+    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 0, fingerImage(101, 2))).userId, 0);
+    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 101, fingerImage(101, 2))).userId, 0);
     EXPECT_EQ(logRows(), 0);
 }
 
@@ -119,33 +117,33 @@ TEST_F(Identification, OneToOneVerificationMatchesOnlyTheClaimedUser)
 {
     addUser(101);
     addUser(102);
-    enrollDirectly(101, fvcImage(101, 1));
-    enrollDirectly(102, fvcImage(102, 1));
-    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 101, fvcImage(101, 3))).userId, 101);
-    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 102, fvcImage(101, 3))).userId, 0);
+    enrollDirectly(101, fingerImage(101, 1));
+    enrollDirectly(102, fingerImage(102, 1));
+    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 101, fingerImage(101, 3))).userId, 101);
+    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 102, fingerImage(101, 3))).userId, 0);
     // Beyond the signed range: a failure of the verification, not a wrapped-around user.
-    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 0x80000000u + 101, fvcImage(101, 3))).userId, 0);
+    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 0x80000000u + 101, fingerImage(101, 3))).userId, 0);
 }
 
 TEST_F(Identification, EnrollmentOfThreeSamplesWithARejectedOneStoresTheFinger)
 {
-    EXPECT_EQ(enroll(500, 1, fvcImage(105, 1)), enrollReply(0, 2));
+    EXPECT_EQ(enroll(500, 1, fingerImage(105, 1)), enrollReply(0, 2));
     EXPECT_EQ(enroll(500, 2, blankImage()), enrollReply(1, 3));
-    EXPECT_EQ(enroll(500, 2, fvcImage(105, 2)), enrollReply(0, 2));
-    EXPECT_EQ(enroll(500, 3, fvcImage(105, 3)), enrollReply(0, 0));
+    EXPECT_EQ(enroll(500, 2, fingerImage(105, 2)), enrollReply(0, 2));
+    EXPECT_EQ(enroll(500, 3, fingerImage(105, 3)), enrollReply(0, 0));
     EXPECT_EQ(scalar(QStringLiteral("SELECT USER_EMPNO FROM USER WHERE USER_ID=500")), QStringLiteral("00500"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMPLATE WHERE USER_ID=500")), QStringLiteral("1"));
     // The new user is in the zone cache at once.
-    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 0, fvcImage(105, 4))).userId, 500);
+    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 0, fingerImage(105, 4))).userId, 500);
 }
 
 TEST_F(Identification, DuplicateFingerIsRefusedWhenEveryFingerCounts)
 {
     setSetting(6, QStringLiteral("2"));
     addUser(101);
-    enrollDirectly(101, fvcImage(101, 1));
-    EXPECT_EQ(enroll(600, 1, fvcImage(101, 2)), enrollReply(0, 2));
-    EXPECT_EQ(enroll(600, 2, fvcImage(101, 3)), enrollReply(0, 1));
+    enrollDirectly(101, fingerImage(101, 1));
+    EXPECT_EQ(enroll(600, 1, fingerImage(101, 2)), enrollReply(0, 2));
+    EXPECT_EQ(enroll(600, 2, fingerImage(101, 3)), enrollReply(0, 1));
     EXPECT_TRUE(m_observer.events().contains(QStringLiteral("Validate Register Finger Template Failed")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM USER WHERE USER_ID=600")), QStringLiteral("0"));
 }

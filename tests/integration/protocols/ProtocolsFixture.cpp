@@ -7,6 +7,9 @@
 #include <QTcpSocket>
 
 #include "integration/server/TestDatabase.h"
+#include "synth/Synth.h"
+
+#include <map>
 
 namespace tavo::test {
 
@@ -230,10 +233,27 @@ std::vector<std::uint8_t> ProtocolsFixture::fileBytes(const QString& path)
     return {data.begin(), data.end()};
 }
 
-std::vector<std::uint8_t> ProtocolsFixture::fvcImage(int finger, int impression)
+std::vector<std::uint8_t> ProtocolsFixture::fingerImage(int finger, int impression)
 {
-    auto bytes = fileBytes(fvcFolder() + QStringLiteral("/%1_%2.tif").arg(finger).arg(impression));
-    EXPECT_FALSE(bytes.empty()) << "image " << finger << "_" << impression;
+    if (!fvcFolder().isEmpty()) {
+        auto bytes = fileBytes(fvcFolder() + QStringLiteral("/%1_%2.tif").arg(finger).arg(impression));
+        EXPECT_FALSE(bytes.empty()) << "image " << finger << "_" << impression;
+        return bytes;
+    }
+    // Without the real set: a synthetic finger of a fixed identity, sent as a PGM file would be.
+    static std::mutex mutex;
+    static std::map<int, fp::synth::MasterPrint> masters;
+    std::lock_guard lock(mutex);
+    const fp::synth::Finger spec = fp::synth::makeFinger(std::uint32_t(9000 + finger));
+    auto master = masters.find(finger);
+    if (master == masters.end())
+        master = masters.emplace(finger, fp::synth::growMaster(spec)).first;
+    fp::synth::ImpressionOptions options;
+    options.partialChance = 0; // every impression must be enrollable
+    const fp::Image image = fp::synth::renderImpression(spec, master->second, impression, options);
+    const std::string header = "P5\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
+    std::vector<std::uint8_t> bytes(header.begin(), header.end());
+    bytes.insert(bytes.end(), image.pixels.begin(), image.pixels.end());
     return bytes;
 }
 

@@ -88,7 +88,8 @@ protected:
     // Real images: the folder, or an empty text when the FVC set is not on this machine.
     static QString fvcFolder();
     static std::vector<std::uint8_t> fileBytes(const QString& path);
-    std::vector<std::uint8_t> fvcImage(int finger, int impression);
+    // Impression 1..4 of a finger: the FVC image when the set is here, else a synthetic print.
+    std::vector<std::uint8_t> fingerImage(int finger, int impression);
     // The template text of an image, as a station or the console would store it.
     std::string templateOf(const std::vector<std::uint8_t>& image);
     // Stores the finger for the user in TEMPLATE and in the zone cache.

@@ -147,31 +147,29 @@ TEST_F(StationPort, UndecodableTemplateEndsTheConnectionUnanswered)
     EXPECT_TRUE(station.closedWithin(3000));
 }
 
-TEST_F(StationPort, IdentifyAndStoreWithRealPrints)
+TEST_F(StationPort, IdentifyAndStoreFingers)
 {
-    if (fvcFolder().isEmpty())
-        GTEST_SKIP() << "no FVC2002 DB1_B images in " TAVO_FINGERPRINTS_DIR "/fvc2002";
     addUser(101);
-    enrollDirectly(101, fvcImage(101, 1));
+    enrollDirectly(101, fingerImage(101, 1));
     StationPeer station(QStringLiteral("127.0.0.5"), stationPort());
-    station.send(QByteArray::fromStdString(protocol::encodeIdentifyRequest(templateOf(fvcImage(101, 2)))));
+    station.send(QByteArray::fromStdString(protocol::encodeIdentifyRequest(templateOf(fingerImage(101, 2)))));
     EXPECT_EQ(station.line(), QByteArray("00101\r\n"));
     EXPECT_EQ(station.line(), QByteArray("user101\r\n"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM GENERAL_LOG")), QStringLiteral("1"));
 
     // A finger nobody has.
-    station.send(QByteArray::fromStdString(protocol::encodeIdentifyRequest(templateOf(fvcImage(102, 1)))));
+    station.send(QByteArray::fromStdString(protocol::encodeIdentifyRequest(templateOf(fingerImage(102, 1)))));
     EXPECT_EQ(station.line(), QByteArray("-1\r\n"));
     EXPECT_EQ(station.line(), QByteArray("\r\n"));
 
     // With every finger counting, user 101's finger cannot be stored again for anyone.
     setSetting(6, QStringLiteral("2"));
-    const std::string again = templateOf(fvcImage(101, 3));
+    const std::string again = templateOf(fingerImage(101, 3));
     station.send(QByteArray::fromStdString(protocol::encodeStoreFingerRequest("700", again, again)));
     EXPECT_EQ(station.line(), QByteArray("Enrolled\r\n"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMPLATE")), QStringLiteral("1"));
 
-    const std::string other = templateOf(fvcImage(103, 1));
+    const std::string other = templateOf(fingerImage(103, 1));
     station.send(QByteArray::fromStdString(protocol::encodeStoreFingerRequest("700", other, other)));
     EXPECT_EQ(station.line(), QByteArray("True\r\n"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMPLATE WHERE USER_ID=700")), QStringLiteral("1"));
