@@ -194,6 +194,12 @@ std::vector<std::uint8_t> TerminalHandlers::registerTemplate(const TerminalReque
         if (!started)
             failed(failure, userText, request, engineFailure(started.error()));
     }
+    // A later sample with no enrollment under way (the terminal skipped sample 1, or the server
+    // restarted) would be a plain extraction answering 0: it must not store a one-sample finger.
+    if (request.sampleNo != 1 && !engine.IsRegister(key)) {
+        requestLine(QStringLiteral("Register User "), peerIp, timer, QStringLiteral(" "));
+        return protocol::encodeEnrollReply(protocol::EnrollState::Failed);
+    }
     auto extracted = engine.ExtractImageFromSensor(imageOf(request), int(request.image.size()), false, result, key);
     if (!extracted)
         failed(failure, userText, request, engineFailure(extracted.error()));
@@ -225,8 +231,10 @@ std::vector<std::uint8_t> TerminalHandlers::registerTemplate(const TerminalReque
                 state = fp::EnrollFailed;
         }
     }
-    if (state == fp::EnrollSucceeded || state == fp::EnrollFailed)
+    if (state == fp::EnrollSucceeded || state == fp::EnrollFailed) {
         engine.AbortEnroll(key);
+        engine.ForgetCaller(key);
+    }
     requestLine(QStringLiteral("Register User "), peerIp, timer, QStringLiteral(" "));
     return protocol::encodeEnrollReply(static_cast<protocol::EnrollState>(state));
 }

@@ -4,6 +4,8 @@
 
 #include "TerminalRequestEncoder.h"
 
+#include <thread>
+
 namespace tavo::test {
 namespace {
 
@@ -146,6 +148,62 @@ TEST_F(Identification, DuplicateFingerIsRefusedWhenEveryFingerCounts)
     EXPECT_EQ(enroll(600, 2, fingerImage(101, 3)), enrollReply(0, 1));
     EXPECT_TRUE(m_observer.events().contains(QStringLiteral("Validate Register Finger Template Failed")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM USER WHERE USER_ID=600")), QStringLiteral("0"));
+}
+
+TEST_F(Identification, LaterSampleWithoutAnEnrollmentUnderWayStoresNothing)
+{
+    EXPECT_EQ(enroll(501, 3, fingerImage(105, 1)), enrollReply(0, 1));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM USER WHERE USER_ID=501")), QStringLiteral("0"));
+}
+
+TEST_F(Identification, ManyTerminalsAtOnceAreEachAnsweredWithTheirOwnUser)
+{
+    constexpr int kTerminals = 6;
+    m_terminalListener->setMaxConnections(kTerminals);
+    const int fingers[] = {101, 102, 107};
+    for (int finger : fingers) {
+        addUser(finger);
+        enrollDirectly(finger, fingerImage(finger, 1));
+    }
+    for (int t = 0; t < kTerminals; ++t)
+        addDevice(30 + t, QStringLiteral("127.0.0.%1").arg(10 + t), "Y");
+    ASSERT_TRUE(m_clients->LoadValidTerminals(QStringLiteral("1")).ok());
+    std::vector<Bytes> probes;
+    for (int t = 0; t < kTerminals; ++t)
+        probes.push_back(fingerImage(fingers[t % 3], 2 + t % 2));
+
+    std::vector<std::int32_t> answers(kTerminals, -1);
+    std::vector<std::thread> terminals;
+    for (int t = 0; t < kTerminals; ++t)
+        terminals.emplace_back([&, t] {
+            const TerminalAnswer answer = terminalExchange(protocol::encodeVerifyRequest(std::uint8_t(30 + t), 0, probes[size_t(t)]),
+                                                           QStringLiteral("127.0.0.%1").arg(10 + t));
+            if (answer.bytes.size() == 48)
+                answers[size_t(t)] = le32At(answer.bytes, 4);
+        });
+    for (auto& terminal : terminals)
+        terminal.join();
+    for (int t = 0; t < kTerminals; ++t)
+        EXPECT_EQ(answers[size_t(t)], fingers[t % 3]) << "terminal " << t;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT DEV_ID) FROM GENERAL_LOG")), QString::number(kTerminals));
+}
+
+TEST_F(Identification, TwoTerminalsEnrollingAtOnceKeepTheirSamplesApart)
+{
+    addDevice(8, QStringLiteral("127.0.0.3"), "Y");
+    ASSERT_TRUE(m_clients->LoadValidTerminals(QStringLiteral("1")).ok());
+    const auto sample = [&](const char* from, std::uint32_t user, std::uint8_t n, int finger) {
+        return terminalExchange(protocol::encodeRegisterRequest(4, user, n, fingerImage(finger, n)),
+                                QString::fromLatin1(from)).bytes;
+    };
+    // Interleaved: each terminal's enrollment sees only its own finger.
+    for (std::uint8_t n = 1; n <= 3; ++n) {
+        const QByteArray expected = n < 3 ? enrollReply(0, 2) : enrollReply(0, 0);
+        EXPECT_EQ(sample("127.0.0.2", 801, n, 107), expected) << int(n);
+        EXPECT_EQ(sample("127.0.0.3", 802, n, 108), expected) << int(n);
+    }
+    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 0, fingerImage(107, 7))).userId, 801);
+    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 0, fingerImage(108, 7))).userId, 802);
 }
 
 } // namespace
