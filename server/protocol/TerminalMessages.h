@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavo::protocol {
@@ -83,5 +84,9 @@ struct EnrollReply {
 };
 
 using Ipv4Octets = std::array<std::uint8_t, 4>;
+
+// A full terminal listener answers with a numbered text line instead of a reply and closes, as
+// line-oriented servers do; a terminal tells it by the code at the start.
+inline constexpr std::string_view kBusyReplyCode = "300 ";
 
 } // namespace tavo::protocol

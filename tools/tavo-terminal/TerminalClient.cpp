@@ -39,10 +39,19 @@ fp::Result<std::vector<std::uint8_t>> TerminalClient::exchange(const std::vector
 
     protocol::TerminalReplyDecoder decoder;
     std::size_t received = 0;
+    QByteArray head; // the first bytes, to tell the busy line from a broken reply
     while (true) {
         const QByteArray chunk = socket.readAll();
         if (!chunk.isEmpty()) {
             received += static_cast<std::size_t>(chunk.size());
+            if (head.size() < 64)
+                head += chunk.left(64 - head.size());
+            if (head.startsWith(QByteArray::fromRawData(protocol::kBusyReplyCode.data(),
+                                                         qsizetype(protocol::kBusyReplyCode.size())))) {
+                const QByteArray line = head.left(head.indexOf('\r') < 0 ? head.size() : head.indexOf('\r'));
+                return fp::makeError(fp::ErrorCode::IoError, "server " + target.toStdString() + " is busy: " +
+                                                                 line.toStdString());
+            }
             const auto r = decoder.feed(
                 std::span(reinterpret_cast<const std::uint8_t*>(chunk.constData()), static_cast<std::size_t>(chunk.size())));
             if (r.status == protocol::ParseStatus::Complete)

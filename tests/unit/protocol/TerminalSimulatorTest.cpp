@@ -215,6 +215,7 @@ TEST_F(TerminalSimulatorTest, ShortRequestsAndTheirAnswers)
         {{"next-id"}, {3, 0, 0, 0, 3, 0, 1}, {}, 4, ""},                       // closed without a reply
         {{"next-id"}, {3, 0, 0, 0, 3, 0, 1}, {0xFF, 0xFF, 0xFF, 0xFF}, 4, ""}, // negative length
         {{"check-id", "5"}, {7, 0, 0, 0, 4, 0, 1, 5, 0, 0, 0}, {2, 0, 0, 0, 1, 1}, 4, ""}, // wrong body size
+        {{"next-id"}, {3, 0, 0, 0, 3, 0, 1}, toBytes("300 Too many connections.\r\n"), 3, ""}, // listener full
     };
     for (const auto& c : cases) {
         FakeServer server(wholeTerminalRequest, {reply(c.reply)});
@@ -222,6 +223,9 @@ TEST_F(TerminalSimulatorTest, ShortRequestsAndTheirAnswers)
         const std::string label = c.arguments.join(' ').toStdString();
         EXPECT_EQ(run.exitCode, c.exitCode) << label << ": " << run.err.toStdString();
         EXPECT_TRUE(run.out.contains(c.output)) << label << ": " << run.out.toStdString();
+        if (c.exitCode == 3) {
+            EXPECT_TRUE(run.err.contains("busy: 300 Too many connections.")) << run.err.toStdString();
+        }
         ASSERT_EQ(server.received().size(), 1u) << label;
         EXPECT_EQ(toBytes(server.received()[0]), c.request) << label;
     }
