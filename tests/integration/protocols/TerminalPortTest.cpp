@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include "ServerListeners.h"
 #include "TerminalRequestEncoder.h"
 
 namespace tavo::test {
@@ -175,6 +176,22 @@ TEST_F(TerminalPort, StopRefusesNewPeersAndWaitsForThoseInFlight)
     QTcpSocket late;
     late.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), terminalPort());
     EXPECT_FALSE(late.waitForConnected(1000));
+}
+
+TEST_F(TerminalPort, ServiceStopLeavesTheStationPortOpen)
+{
+    const TerminalContext context{*m_storage, *m_log, m_engine, m_service, *m_clients, *m_transactions, *m_fingers};
+    ServerListeners listeners(context, ListenerPorts{0, 0, 0, 4371});
+    ASSERT_TRUE(listeners.startStations(QHostAddress(QStringLiteral("127.0.0.1"))).ok());
+    ASSERT_TRUE(listeners.startService(QHostAddress(QStringLiteral("127.0.0.1")), 2).ok());
+    EXPECT_TRUE(listeners.terminals().listening());
+    EXPECT_TRUE(listeners.discovery().active());
+    listeners.stopService();
+    EXPECT_FALSE(listeners.terminals().listening());
+    EXPECT_FALSE(listeners.discovery().active());
+    EXPECT_TRUE(listeners.stations().listening());
+    // And the service starts again on the same object.
+    EXPECT_TRUE(listeners.startService(QHostAddress(QStringLiteral("127.0.0.1")), 2).ok());
 }
 
 } // namespace
