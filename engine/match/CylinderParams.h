@@ -23,10 +23,10 @@ static_assert(kSpatialCells * kSpatialCells % 64 == 0, "a layer must fill whole 
 
 // Consolidation (local similarity sort with relaxation).
 inline constexpr int kMinPairs = 4;
-inline constexpr int kMaxPairs = 12;
+inline constexpr int kMaxPairs = 10;           // published: 12
 inline constexpr double kPairsMu = 20.0;
 inline constexpr double kPairsTau = 0.4;
-inline constexpr int kRelaxIterations = 5;
+inline constexpr int kRelaxIterations = 4;    // published: 5
 inline constexpr double kRelaxWeight = 0.5;
 inline constexpr double kDistMu = 5.0, kDistTau = -8.0 / 5.0;
 inline constexpr double kDirMu = std::numbers::pi / 12, kDirTau = -30.0;

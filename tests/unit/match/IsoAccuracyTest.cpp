@@ -42,7 +42,7 @@ TEST(IsoAccuracy, FvcSetsAllPairs) {
         const char* set;
         double eer, fmr1000;
     };
-    // Measured: EER 1.7 / 1.1 / 5.1 / 1.1 %, FNMR at FMR 0.1%: 9.3 / 3.2 / 24.3 / 1.4 %.
+    // Measured: EER 1.8 / 1.2 / 5.3 / 1.1 %, FNMR at FMR 0.1%: 8.6 / 2.9 / 22.1 / 1.4 %.
     const Bound bounds[] = {{"DB1_B", 0.03, 0.12}, {"DB2_B", 0.02, 0.06}, {"DB3_B", 0.065, 0.29}, {"DB4_B", 0.02, 0.03}};
     for (const Bound& b : bounds) {
         std::vector<fp::MatchTemplate> t(80);
