@@ -74,8 +74,9 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
                                          "Load: identify, verify, next-id, check-id, dns or card (default identify).",
                                          "name");
     const QCommandLineOption user({"u", "user"}, "Load: user number for verify and check-id.", "id");
+    const QCommandLineOption spread("spread-from", "Load: each terminal from its own address, counting up from --from.");
     parser.addOptions({server, port, from, timeout, terminal, sensor, interval, count, payload, serial, firmware, model,
-                       once, terminals, requests, loadCommand, user});
+                       once, terminals, requests, loadCommand, user, spread});
     parser.addPositionalArgument("command", "What to do (see above).");
     parser.addPositionalArgument("arguments", "The command's arguments.", "[arguments...]");
 
@@ -153,6 +154,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     if (parser.isSet(loadCommand))
         options.loadCommand = parser.value(loadCommand);
     options.once = parser.isSet(once);
+    options.spreadFrom = parser.isSet(spread);
     parsed.options = std::move(options);
     return parsed;
 }

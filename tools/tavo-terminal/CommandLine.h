@@ -35,6 +35,7 @@ struct Options {
     int requests = 100;
     QString loadCommand = "identify";
     quint32 userId = 0;
+    bool spreadFrom = false;
 
     Endpoint endpoint(quint16 defaultPort) const { return {server, port.value_or(defaultPort), from, timeoutMs}; }
 };

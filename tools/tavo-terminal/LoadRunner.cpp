@@ -2,7 +2,6 @@
 
 #include "TerminalClient.h"
 
-#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -11,18 +10,20 @@ namespace tavo::terminal {
 
 LoadResult runLoad(const LoadOptions& options)
 {
-    std::atomic<int> nextRequest{0};
     std::mutex mutex;
     std::vector<double> latencies;
     std::size_t failures = 0;
     LoadResult result;
 
-    const auto worker = [&] {
-        const TerminalClient client(options.endpoint);
+    const auto worker = [&](int terminal) {
+        Endpoint endpoint = options.endpoint;
+        if (options.spreadFrom && endpoint.from.protocol() == QAbstractSocket::IPv4Protocol)
+            endpoint.from = QHostAddress(endpoint.from.toIPv4Address() + static_cast<quint32>(terminal));
+        const TerminalClient client(endpoint);
         std::vector<double> mine;
         std::size_t myFailures = 0;
         std::vector<std::string> myErrors;
-        for (int i = nextRequest++; i < options.requests; i = nextRequest++) {
+        for (int i = terminal; i < options.requests; i += options.terminals) {
             const auto request = options.makeRequest(i);
             const auto start = std::chrono::steady_clock::now();
             const auto reply = client.exchange(request);
@@ -46,7 +47,7 @@ LoadResult runLoad(const LoadOptions& options)
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
     for (int t = 0; t < options.terminals; ++t)
-        threads.emplace_back(worker);
+        threads.emplace_back(worker, t);
     for (auto& thread : threads)
         thread.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,7 +1,6 @@
 #pragma once
-// K terminals at once, M requests in all: each terminal is a thread with its own connection per
-// request, taking the next request number until M are sent, so the slowest terminal does not
-// hold the others back.
+// K terminals at once, M requests in all: each terminal is a thread that sends its share in turn
+// (terminal k sends requests k, k + K, ...), one connection per request as a real terminal does.
 #include "Endpoint.h"
 #include "LoadStats.h"
 
@@ -16,6 +15,9 @@ struct LoadOptions {
     Endpoint endpoint;
     int terminals = 4;
     int requests = 100;
+    // Each terminal from its own address, counting up from endpoint.from (IPv4), as separate
+    // registered terminals would be; otherwise all share endpoint.from.
+    bool spreadFrom = false;
     // The request bytes for request number i (cycled over the images by the caller).
     std::function<std::vector<std::uint8_t>(int)> makeRequest;
 };

@@ -124,7 +124,8 @@ int load(const Options& options, Console console)
     } else {
         return usage(console, "load --load-command identify|verify|next-id|check-id|dns|card");
     }
-    LoadOptions plan{options.endpoint(protocol::kTerminalPort), options.terminals, options.requests, make};
+    LoadOptions plan{options.endpoint(protocol::kTerminalPort), options.terminals, options.requests, options.spreadFrom,
+                     make};
     const LoadResult result = runLoad(plan);
     console.out << options.terminals << " terminals, " << what << ": "
                 << QString::fromStdString(formatLoadStats(result.stats)) << "\n";

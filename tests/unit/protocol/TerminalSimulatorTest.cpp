@@ -20,6 +20,7 @@
 
 #include <deque>
 #include <functional>
+#include <set>
 
 namespace tavo::protocol {
 namespace {
@@ -229,6 +230,23 @@ TEST_F(TerminalSimulatorTest, ShortRequestsAndTheirAnswers)
         ASSERT_EQ(server.received().size(), 1u) << label;
         EXPECT_EQ(toBytes(server.received()[0]), c.request) << label;
     }
+}
+
+TEST_F(TerminalSimulatorTest, LoadSpreadsTerminalsOverAddressesAndCountsEveryRequest)
+{
+    std::deque<QByteArray> replies(9, reply(encodeNextUserIdReply(13)));
+    replies.back().clear(); // one request goes unanswered and must count as failed
+    FakeServer server(wholeTerminalRequest, replies);
+    const RunOutcome run = runTerminal(
+        base(server.port(), {"load", "--load-command", "next-id", "--terminals", "3", "--requests", "9", "--spread-from"}));
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("completed 8, failed 1")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("p99")) << run.out.toStdString();
+    ASSERT_EQ(server.received().size(), 9u);
+    for (const QByteArray& request : server.received())
+        EXPECT_EQ(toBytes(request), (Bytes{3, 0, 0, 0, 3, 0, 1}));
+    std::set<QString> peers(server.peers().begin(), server.peers().end());
+    EXPECT_EQ(peers, (std::set<QString>{"127.0.0.2", "127.0.0.3", "127.0.0.4"}));
 }
 
 TEST_F(TerminalSimulatorTest, BadInputAndNoServerAreTold)
