@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 
 #include <future>
+#include <system_error>
 
 namespace tavo {
 
@@ -86,12 +87,22 @@ void ConnectionListener::accepted(qintptr descriptor)
         busy(descriptor);
         return;
     }
-    std::thread([this, descriptor] {
-        m_serve(descriptor);
-        std::lock_guard lock(m_mutex);
-        --m_active;
-        m_idle.notify_all();
-    }).detach();
+    try {
+        std::thread([this, descriptor] {
+            m_serve(descriptor);
+            std::lock_guard lock(m_mutex);
+            --m_active;
+            m_idle.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        // Out of threads: this peer is told the server is busy rather than the server going down.
+        {
+            std::lock_guard lock(m_mutex);
+            --m_active;
+            m_idle.notify_all();
+        }
+        busy(descriptor);
+    }
 }
 
 void ConnectionListener::busy(qintptr descriptor)

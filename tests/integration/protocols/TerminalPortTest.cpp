@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <limits>
+
 #include "ServerListeners.h"
 #include "TerminalRequestEncoder.h"
 
@@ -34,12 +36,22 @@ protected:
     }
 };
 
-TEST_F(TerminalPort, LengthZeroIsClosedWithoutReplyOrComplaint)
+TEST_F(TerminalPort, LengthZeroOrNegativeIsClosedWithoutReplyOrComplaint)
 {
-    const TerminalAnswer answer = terminalExchange(raw(le32(0) + QByteArray("\x01\x00", 2)));
+    for (std::int32_t length : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
+        const TerminalAnswer answer = terminalExchange(raw(le32(length) + QByteArray("\x01\x00", 2)));
+        EXPECT_TRUE(answer.closed) << length;
+        EXPECT_TRUE(answer.bytes.isEmpty()) << length;
+    }
+    EXPECT_FALSE(eventMentions(QStringLiteral("Refused")));
+}
+
+TEST_F(TerminalPort, LengthBeyondAnyRequestIsClosedAndNamed)
+{
+    const TerminalAnswer answer = terminalExchange(raw(le32(protocol::kMaxRequestLength + 1) + QByteArray("\x03\x00\x01", 3)));
     EXPECT_TRUE(answer.closed);
     EXPECT_TRUE(answer.bytes.isEmpty());
-    EXPECT_FALSE(eventMentions(QStringLiteral("Refused")));
+    EXPECT_TRUE(eventMentions(QStringLiteral("Refused From 127.0.0.2")));
 }
 
 TEST_F(TerminalPort, UnknownCommandGetsExactlyFourZeroBytes)
