@@ -25,7 +25,8 @@ constexpr int kMaxDpi = 1200;
 // Below this many working pixels a side there is no room for even a few ridges.
 constexpr int kMinSide = 32;
 // Orientation measured again on the filtered ridges, then the grey image filtered again: each pass
-// costs about 2.5 ms (FVC2002 average EER 4.1% with none, 3.2% after one, 3.0% after two).
+// costs about 1.5 ms on a 500 dpi print (FVC2002 average EER 3.7% with none, 3.2% after one,
+// 3.0% after two, 2.75% after three, no better after four).
 constexpr int kRefinePasses = 3;
 // Averaging window of the refined orientation, in blocks either side (24 px).
 constexpr int kRefinedSmoothRadius = 1;
@@ -77,7 +78,7 @@ Result<Features> extractFeatures(const Image& image, const ExtractorOptions& opt
     const Skeleton skeleton = thinRidges(enhanced, mask);
     const std::vector<Candidate> candidates = detectMinutiae(skeleton, field, mask);
     const FilterContext context{mask, period, field, grey.width, grey.height};
-    const FilterContext rawContext{mask, period, greyField, grey.width, grey.height};
+    const FilterContext greyContext{mask, period, greyField, grey.width, grey.height};
     const std::vector<Candidate> kept = removeFalseMinutiae(candidates, context);
 
     features.minutiae.reserve(kept.size());
@@ -93,7 +94,7 @@ Result<Features> extractFeatures(const Image& image, const ExtractorOptions& opt
             a += twoPi;
         m.angle = a >= twoPi ? 0.0f : a;
         m.type = c.type;
-        m.quality = minutiaQuality(c, rawContext);
+        m.quality = minutiaQuality(c, greyContext);
         features.minutiae.push_back(m);
     }
     std::stable_sort(features.minutiae.begin(), features.minutiae.end(),
