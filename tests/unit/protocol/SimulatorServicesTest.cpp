@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QNetworkDatagram>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -59,6 +61,24 @@ TEST_F(SimulatorTest, StationExchangesAreLines)
     EXPECT_TRUE(run.out.contains("< -1")) << run.out.toStdString();
     ASSERT_EQ(server.received().size(), 1u);
     EXPECT_EQ(server.received()[0], QByteArray::fromStdString("1\r\n1\r\n" + tpl + "\r\n"));
+}
+
+TEST_F(SimulatorTest, RawStationLinesShowSilenceAndAnOpenConnection)
+{
+    // A server that reads and never answers, as the station port does for "5".
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(kServer, 0));
+    QByteArray received;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = silent.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, [&, socket] { received += socket->readAll(); });
+    });
+    const RunOutcome run = runTerminal({"station-raw", "5", "--port", QString::number(silent.serverPort()), "--timeout",
+                                        "300"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(received, QByteArray("5\r\n"));
+    EXPECT_TRUE(run.out.contains("no reply")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("connection still open")) << run.out.toStdString();
 }
 
 TEST_F(SimulatorTest, HeartbeatsComeFromTheTerminalPortAndShowTheAnswer)
