@@ -97,6 +97,14 @@ void ClientTracker::PurgeStaleClients()
     showClients();
 }
 
+void ClientTracker::clientTimerTick(bool serviceRunning)
+{
+    if (!serviceRunning)
+        return;
+    PurgeStaleClients();
+    m_log.WriteStatusLine(QStringLiteral("ProcessOfflineClient "));
+}
+
 void ClientTracker::RemoveClient()
 {
     m_storage.DeleteAll(QStringLiteral("CLIENT"));

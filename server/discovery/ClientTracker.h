@@ -37,6 +37,8 @@ public:
     bool TouchClient(const QString& ip);
     // Drops rows not seen for ten seconds.
     void PurgeStaleClients();
+    // One tick of the client timer (every 50 s from program start): purges only while the service runs.
+    void clientTimerTick(bool serviceRunning);
     // Empties the list (service start and stop).
     void RemoveClient();
     // A station went away: its row goes at once.

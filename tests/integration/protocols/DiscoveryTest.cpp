@@ -93,8 +93,11 @@ TEST_F(Discovery, StaleClientsArePurgedAndFreshOnesKept)
 {
     exec(QStringLiteral("INSERT INTO CLIENT(C_IP, DEV_ID, C_DATE, D_DATE, C_VALID) VALUES "
                         "('127.0.0.2', 7, NOW(), NOW() - INTERVAL 11 SECOND, 'Y'), ('127.0.0.8', 0, NOW(), NOW(), 'Y')"));
-    m_clients->PurgeStaleClients();
+    m_clients->clientTimerTick(false);
+    EXPECT_EQ(clientCount(QStringLiteral("127.0.0.2")), QStringLiteral("1")) << "purged while the service is stopped";
+    m_clients->clientTimerTick(true);
     EXPECT_EQ(clientCount(QStringLiteral("127.0.0.2")), QStringLiteral("0"));
+    EXPECT_TRUE(m_observer.statuses().contains(QStringLiteral("ProcessOfflineClient ")));
     EXPECT_EQ(clientCount(QStringLiteral("127.0.0.8")), QStringLiteral("1"));
     m_clients->RemoveClient();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CLIENT")), QStringLiteral("0"));
