@@ -82,9 +82,10 @@ TEST_F(Discovery, OtherDatagramsRefreshWithoutReply)
         exec(QStringLiteral("UPDATE CLIENT SET D_DATE = NOW() - INTERVAL 1 HOUR"));
         send(QStringLiteral("127.0.0.2"), payload);
         EXPECT_TRUE(received(m_terminalInbox, 500).isEmpty()) << payload;
-        EXPECT_EQ(scalar(QStringLiteral("SELECT D_DATE > NOW() - INTERVAL 1 MINUTE FROM CLIENT WHERE C_IP='127.0.0.2'")),
-                  QStringLiteral("1"))
-            << payload;
+        EXPECT_TRUE(eventually([&] {
+            return scalar(QStringLiteral("SELECT D_DATE > NOW() - INTERVAL 1 MINUTE FROM CLIENT WHERE C_IP='127.0.0.2'"))
+                   == QStringLiteral("1");
+        })) << payload;
     }
     EXPECT_EQ(clientCount(QStringLiteral("127.0.0.2")), QStringLiteral("1"));
 }

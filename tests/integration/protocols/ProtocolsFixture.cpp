@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QThread>
 
 #include "integration/server/TestDatabase.h"
 #include "synth/Synth.h"
@@ -150,6 +151,18 @@ void ProtocolsFixture::TearDown()
         m_stationListener->stop();
     if (m_cache > 0)
         (void)m_engine.FreeFPCacheDB(m_cache);
+}
+
+bool ProtocolsFixture::eventually(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
 }
 
 void ProtocolsFixture::exec(const QString& sql, const QVariantList& values)

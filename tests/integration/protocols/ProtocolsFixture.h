@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,6 +76,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Polls until the condition holds or the time is up; whether it held. Work done on connection
+    // threads lands a little after the reply on a loaded machine.
+    static bool eventually(const std::function<bool()>& condition, int timeoutMs = 5000);
     void exec(const QString& sql, const QVariantList& values = {});
     QString scalar(const QString& sql, const QVariantList& values = {});
     void addUser(int user, int tzg = 1, const char* valid = "Y");

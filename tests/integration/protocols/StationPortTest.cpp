@@ -132,12 +132,8 @@ TEST_F(StationPort, ClientRowLivesAsLongAsTheConnection)
     ASSERT_FALSE(station.line().isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT DEV_ID FROM CLIENT WHERE C_IP='127.0.0.5'")), QStringLiteral("0"));
     station.close();
-    QElapsedTimer timer;
-    timer.start();
-    while (scalar(QStringLiteral("SELECT COUNT(*) FROM CLIENT WHERE C_IP='127.0.0.5'")) != QStringLiteral("0")
-           && timer.elapsed() < 3000)
-        QThread::msleep(50);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CLIENT WHERE C_IP='127.0.0.5'")), QStringLiteral("0"));
+    EXPECT_TRUE(eventually(
+        [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM CLIENT WHERE C_IP='127.0.0.5'")) == QStringLiteral("0"); }));
 }
 
 TEST_F(StationPort, UndecodableTemplateEndsTheConnectionUnanswered)

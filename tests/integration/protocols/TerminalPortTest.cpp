@@ -164,10 +164,9 @@ TEST_F(TerminalPort, ConnectionsBeyondTheLimitGetTheBusyReply)
     EXPECT_TRUE(busy.closed);
     EXPECT_TRUE(busy.bytes.startsWith("300")) << busy.bytes.toStdString();
 
+    // Once the holder has gone its place is free again (its thread notices the hang-up first).
     holder.abort();
-    QThread::msleep(300);
-    const TerminalAnswer served = terminalExchange(protocol::encodeNextUserIdRequest(1));
-    EXPECT_EQ(served.bytes, le32(4) + le32(1));
+    EXPECT_TRUE(eventually([&] { return terminalExchange(protocol::encodeNextUserIdRequest(1)).bytes == le32(4) + le32(1); }));
 }
 
 TEST_F(TerminalPort, StopRefusesNewPeersAndWaitsForThoseInFlight)
