@@ -20,6 +20,7 @@ enum class Exchange { Continue, End };
 StationListener::StationListener(StationService& service, int idleTimeoutMs)
     : m_service(service), m_idleTimeoutMs(idleTimeoutMs), m_listener([this](qintptr descriptor) { serve(descriptor); })
 {
+    m_listener.setMaxConnections(kMaxStations);
 }
 
 void StationListener::serve(qintptr descriptor)

@@ -14,6 +14,9 @@ class StationListener {
 public:
     static constexpr quint16 kDefaultPort = 4369;
     static constexpr int kDefaultIdleTimeoutMs = 120000;
+    // Far above any site's stations; only there so that a flood of idle connections cannot take
+    // every thread of the machine.
+    static constexpr int kMaxStations = 256;
 
     explicit StationListener(StationService& service, int idleTimeoutMs = kDefaultIdleTimeoutMs);
 
