@@ -2,13 +2,18 @@
 
 #include <QTcpSocket>
 
+#include <string_view>
+
 #include "PeerAddress.h"
+#include "TerminalMessages.h"
 #include "TerminalRequestDecoder.h"
 #include "TerminalService.h"
 
 namespace tavo {
 
 namespace {
+// Terminals and the simulator tell a full server by the code at the start of the busy reply.
+static_assert(std::string_view(kBusyReply).starts_with(protocol::kBusyReplyCode));
 constexpr qint64 kReadChunk = 64 * 1024;
 constexpr int kWriteTimeoutMs = 10000;
 } // namespace
