@@ -13,6 +13,18 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+// Each finger's own departures from the class model's ridge flow. Without them every loop of
+// one class flows alike, the ridges split and end wherever that shared flow diverges, and two
+// different fingers of a class share much of their minutiae layout: the matcher then scored 26%
+// of impostor pairs at 10 or more (3% at 20), against 8% (0.7%) on real prints. A slow drift
+// bends whole regions by up to about 15 degrees; a waver over three or four ridge periods makes
+// ridges meander a little and start or end in places the class model does not dictate (11% and
+// 0.5%, with genuine pairs as high as before).
+constexpr double kDrift = 0.25;
+constexpr double kDriftScale = 110.0;
+constexpr double kWaver = 0.3;
+constexpr double kWaverScale = 30.0;
+
 double archAngle(const Finger& finger, double x, double y)
 {
     // Ridges bow upwards over the middle of the finger, more near the tip than near the crease.
@@ -77,12 +89,12 @@ RidgeMaps computeRidgeMaps(const Finger& finger)
     maps.period.resize(n);
     maps.shape.resize(n);
     const NoiseField spacing(maps.width, maps.height, 110.0, streamSeed(finger.seed, 1));
-    const NoiseField wobble(maps.width, maps.height, 140.0, streamSeed(finger.seed, 2));
+    const NoiseField drift(maps.width, maps.height, kDriftScale, streamSeed(finger.seed, 2));
+    const NoiseField waver(maps.width, maps.height, kWaverScale, streamSeed(finger.seed, 4));
     for (int y = 0; y < maps.height; ++y) {
         for (int x = 0; x < maps.width; ++x) {
             const std::size_t i = maps.index(x, y);
-            // A slight slow wobble keeps ridges from looking drawn with a ruler.
-            double a = ridgeAngle(finger, x, y) + 0.06 * wobble.at(x, y);
+            double a = ridgeAngle(finger, x, y) + kDrift * drift.at(x, y) + kWaver * waver.at(x, y);
             a = std::fmod(a + kPi, kPi);
             maps.angle[i] = static_cast<float>(a);
             const double period = finger.meanPeriod * (1.0 + finger.periodVariation * 1.6 * spacing.at(x, y));
