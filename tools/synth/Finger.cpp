@@ -43,10 +43,12 @@ void placeSingularities(Finger& finger, Random& random)
     case FingerClass::LeftLoop:
     case FingerClass::RightLoop: {
         // A left loop opens to the left: its delta sits on the right, and the other way round.
+        // Core and delta lie anywhere from 5 to 20 ridges apart, as on real fingers; a narrower
+        // spread made loops of one class so alike that their impostor pairs scored high.
         const double side = finger.fingerClass == FingerClass::LeftLoop ? 1.0 : -1.0;
         finger.cores.push_back({cx - side * random.uniform(0, 25), cy});
         finger.coreRoundness = random.uniform(0.5, 0.85);
-        finger.deltas.push_back({cx + side * random.uniform(60, 120), cy + random.uniform(90, 150)});
+        finger.deltas.push_back({cx + side * random.uniform(40, 160), cy + random.uniform(70, 190)});
         break;
     }
     case FingerClass::Whorl: {
