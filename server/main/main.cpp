@@ -1,20 +1,21 @@
-// tavoserver: until the identification service is in place, the program proves the foundation:
-// one instance, stored settings, a database connection, and its own row in table SERVER. It then
-// stays up until SIGINT or SIGTERM.
-#include <QCommandLineParser>
+// tavoserver: one instance, stored settings, a database connection and its own row in table SERVER;
+// then the identification service runs until SIGINT or SIGTERM. Without a display (or with
+// --headless) it runs without windows, logging to its day files and to standard output.
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTextStream>
 
-#include <cstdio>
-
 #include "DataModule.h"
 #include "DbSettings.h"
 #include "EngineVersion.h"
-#include "HeadlessReporter.h"
+#include "EventLog.h"
+#include "HeadlessObserver.h"
+#include "HeadlessServer.h"
+#include "LogFolder.h"
+#include "LogReporter.h"
 #include "ServerIdentity.h"
+#include "ServerOptions.h"
 #include "SettingsStore.h"
-#include "ShutdownSignals.h"
 #include "SingleInstance.h"
 
 namespace {
@@ -48,24 +49,17 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavoserver"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("TAVO identification server"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption localIpOption(QStringLiteral("local-ip"),
-                                           QStringLiteral("The address this server is known by in table SERVER."),
-                                           QStringLiteral("address"));
-    const QCommandLineOption headlessOption(QStringLiteral("headless"), QStringLiteral("Run without windows."));
-    parser.addOption(localIpOption);
-    parser.addOption(headlessOption);
-    parser.process(app);
+    tavo::ServerOptions options = tavo::parseServerOptions(app);
 
     tavo::SingleInstance instance;
     if (!instance.acquire()) {
         err() << tavo::kAlreadyRunningMessage << Qt::endl;
         return kExitAlreadyRunning;
     }
+    if (!options.headless && !tavo::displayAvailable())
+        options.headless = true;
+    if (!options.headless)
+        out() << "The administration console is not part of this build; running the service without windows." << Qt::endl;
 
     tavo::SettingsStore store;
     auto settings = tavo::loadDbSettings(store);
@@ -75,51 +69,54 @@ int main(int argc, char* argv[])
               << Qt::endl;
         return kExitNoSettings;
     }
+    store.RegOpen(QString::fromLatin1(tavo::kSettingsKey));
+    const QString section = QString::fromLatin1(tavo::kSettingsSection);
+    options.localIp = tavo::resolveLocalIp(options.localIp, store.RegRead(section, QStringLiteral("LocalIp")));
+    const QString logFolder = tavo::resolveLogFolder(
+        options.logFolder.isEmpty() ? store.RegRead(section, QString::fromLatin1(tavo::kLogFolderSetting)) : options.logFolder);
+    store.RegClose();
 
-    tavo::HeadlessReporter reporter;
+    tavo::HeadlessObserver observer;
+    tavo::EventLog eventLog(logFolder, observer);
+    tavo::LogReporter reporter(eventLog);
     tavo::DataModule data(*settings, reporter);
     out() << "Connecting: " << tavo::maskedConnectionString(*settings) << Qt::endl;
-    if (!data.ConnectToDatabase())
+    if (!data.ConnectToDatabase()) {
+        err() << "Cannot reach the database; the server ends." << Qt::endl;
         return kExitFailure;
+    }
     if (auto opened = data.openSharedQueries(); !opened) {
         err() << "The database has no usable schema: " << QString::fromStdString(opened.error().message) << Qt::endl;
         return kExitFailure;
     }
 
-    store.RegOpen(QString::fromLatin1(tavo::kSettingsKey));
-    const QString localIp = tavo::resolveLocalIp(parser.value(localIpOption),
-                                                 store.RegRead(QString::fromLatin1(tavo::kSettingsSection),
-                                                               QStringLiteral("LocalIp")));
-    store.RegClose();
-
     tavo::Storage& storage = data.storage();
-    const auto serverId = tavo::ServerId(storage, localIp);
-    const auto zoneId = tavo::ServerZoneId(storage, localIp);
+    const auto serverId = tavo::ServerId(storage, options.localIp);
+    const auto zoneId = tavo::ServerZoneId(storage, options.localIp);
     if (!serverId || !zoneId) {
         err() << "Cannot read table SERVER: "
               << QString::fromStdString((!serverId ? serverId.error() : zoneId.error()).message) << Qt::endl;
         return kExitFailure;
     }
     if (serverId->isEmpty()) {
-        err() << "No row in table SERVER has the address " << (localIp.isEmpty() ? QStringLiteral("(none)") : localIp)
+        err() << "No row in table SERVER has the address "
+              << (options.localIp.isEmpty() ? QStringLiteral("(none)") : options.localIp)
               << "; add one, or name this server's address with --local-ip or the LocalIp setting." << Qt::endl;
         return kExitFailure;
     }
 
     out() << "TAVO Engine Version : " << tavo::EngineVersion(tavo::defaultEngineLibraryPath()) << Qt::endl;
     out() << "DB Server : " << data.connectedServer() << "  DB : " << data.connectedDatabase() << Qt::endl;
-    out() << "Server " << *serverId << " at " << localIp << ", zone " << *zoneId << ": "
+    out() << "Server " << *serverId << " at " << options.localIp << ", zone " << *zoneId << ": "
           << countOf(storage, "USER") << " users, " << countOf(storage, "TEMPLATE") << " templates" << Qt::endl;
-    out() << "Running; stop with Ctrl+C or SIGTERM." << Qt::endl;
+    out() << "Event log folder: " << eventLog.folder() << Qt::endl;
 
-    tavo::ShutdownSignals shutdown;
-    if (!shutdown.install()) {
-        err() << "Cannot watch for SIGINT/SIGTERM" << Qt::endl;
-        return kExitFailure;
+    int code = kExitOk;
+    {
+        tavo::HeadlessServer server(data, eventLog, options);
+        code = server.run();
     }
-    QObject::connect(&shutdown, &tavo::ShutdownSignals::shutdownRequested, &app, [](int) { QCoreApplication::quit(); });
-    const int code = app.exec();
-    out() << "Stopped." << Qt::endl;
+    out() << (code == kExitOk ? "Stopped." : "Ended without serving.") << Qt::endl;
     data.database().closeThisThread();
     return code;
 }

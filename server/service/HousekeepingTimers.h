@@ -1,0 +1,32 @@
+#pragma once
+// The two timers that run from program start to end, whether or not the service runs: the client
+// timer drops terminals and stations that went silent, the purge timer runs the housekeeping.
+// (The refresh timer belongs to the zone cache and runs with the service.) Lives on the thread of
+// the event loop that fires them.
+#include <QObject>
+#include <QTimer>
+
+namespace tavo {
+
+class ClientTracker;
+class ServiceController;
+
+class HousekeepingTimers final : public QObject {
+public:
+    static constexpr int kClientIntervalMs = 50 * 1000;
+    static constexpr int kPurgeIntervalMs = 100 * 60 * 1000;
+
+    HousekeepingTimers(ServiceController& service, ClientTracker& clients, QObject* parent = nullptr);
+
+    void start(int clientIntervalMs = kClientIntervalMs, int purgeIntervalMs = kPurgeIntervalMs);
+    void stop();
+    bool active() const { return m_clientTimer.isActive() || m_purgeTimer.isActive(); }
+
+private:
+    ServiceController& m_service;
+    ClientTracker& m_clients;
+    QTimer m_clientTimer;
+    QTimer m_purgeTimer;
+};
+
+} // namespace tavo
