@@ -40,12 +40,14 @@ TEST(SyntheticAccuracy, GenuineHighImpostorLow) {
     EXPECT_LE(set.all.eer, 0.02);
     EXPECT_LE(set.all.fmr1000, 0.06);
     // Generated fingers must be recognised as readily as real ones at the server's default
-    // threshold, 10. Their impostor pairs still score higher than real ones (measured 2026-12-12:
-    // 25% of them reach 10 and 3.2% reach 20, against 11% and 1.1% on FVC2002), so these two
-    // bounds hold today's level rather than the score scale's aim of 10% and 1%.
+    // threshold, 10, and their impostor pairs must score like real ones: the scale aims at 10% of
+    // them reaching 10 and 1% reaching 20. Measured 2026-12-12 on these fingers: 13.4% and 0.87%
+    // (30 other fingers x 5 impressions: 11.1% and 0.57%; FVC2002 DB1_B..DB3_B with the same
+    // engine: 7 to 9% at 10, 0.6 to 1.0% at 20). The bounds leave room for the sampling spread of
+    // ten fingers.
     EXPECT_LE(falseNonMatchRate(set.genuine, 10), 0.05) << "genuine pairs scoring under 10";
-    EXPECT_LE(falseMatchRate(set.allImpostor, 10), 0.30);
-    EXPECT_LE(falseMatchRate(set.allImpostor, 20), 0.05);
+    EXPECT_LE(falseMatchRate(set.allImpostor, 10), 0.20);
+    EXPECT_LE(falseMatchRate(set.allImpostor, 20), 0.03);
 }
 
 } // namespace
