@@ -131,19 +131,22 @@ TEST(FingerModel, IdentityGivesTheSameFingerOnEveryMachine)
 {
     // Recorded values: test sets and benchmark galleries name fingers by identity, so a change
     // here silently swaps every synthetic finger. Change the generator's draws only on purpose.
+    // The ridge direction at one point covers the finger's own drift and waver of its ridge flow.
     struct Known {
         std::uint32_t identity;
         FingerClass fingerClass;
         std::uint64_t seed;
         double period;
         double coreX, coreY;
+        double deltaX, deltaY;
+        float angleAt224x200;
     };
     for (const Known& k : {Known{1, FingerClass::RightLoop, 11683863095946784494ULL, 9.363007933803, 243.063278109498,
-                                 289.810277343729},
+                                 289.810277343729, 118.028606347, 476.565838183, 0.523199677f},
                            Known{101, FingerClass::LeftLoop, 6305852460066472819ULL, 9.176207355237, 199.948744990506,
-                                 281.825271360211},
+                                 281.825271360211, 279.493732383, 364.610150880, 2.862195253f},
                            Known{4000000000u, FingerClass::LeftLoop, 4852775458790777051ULL, 8.454133528216,
-                                 216.607272799111, 261.389406507157}}) {
+                                 216.607272799111, 261.389406507157, 354.110686049, 378.439395873, 2.650520802f}}) {
         const Finger finger = makeFinger(k.identity);
         EXPECT_EQ(finger.fingerClass, k.fingerClass) << k.identity;
         EXPECT_EQ(finger.seed, k.seed) << k.identity;
@@ -151,6 +154,11 @@ TEST(FingerModel, IdentityGivesTheSameFingerOnEveryMachine)
         ASSERT_FALSE(finger.cores.empty());
         EXPECT_NEAR(finger.cores[0].x, k.coreX, 1e-9) << k.identity;
         EXPECT_NEAR(finger.cores[0].y, k.coreY, 1e-9) << k.identity;
+        ASSERT_FALSE(finger.deltas.empty());
+        EXPECT_NEAR(finger.deltas[0].x, k.deltaX, 1e-8) << k.identity;
+        EXPECT_NEAR(finger.deltas[0].y, k.deltaY, 1e-8) << k.identity;
+        const RidgeMaps maps = computeRidgeMaps(finger);
+        EXPECT_NEAR(maps.angle[maps.index(224, 200)], k.angleAt224x200, 1e-5f) << k.identity;
     }
 }
 
