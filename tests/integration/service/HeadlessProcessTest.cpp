@@ -1,0 +1,201 @@
+// tavoserver --headless as a real process: it serves on its ports until SIGTERM and then stops in
+// order with exit status 0; an unknown address or an unreachable database ends it at once with a
+// reason and a non-zero status. Each run has its own settings, runtime, data and log folders.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+
+#include <optional>
+
+#include "Database.h"
+#include "DbSettings.h"
+#include "SettingsStore.h"
+#include "integration/server/TestDatabase.h"
+
+namespace tavo::test {
+namespace {
+
+class ScratchCleanup final : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        QString why;
+        if (auto settings = scratchSettings(QStringLiteral("headless"), &why))
+            dropScratchDatabase(*settings);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_cleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+
+quint16 freeTcpPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0) ? probe.serverPort() : 0;
+}
+
+quint16 freeUdpPort()
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0) ? probe.localPort() : 0;
+}
+
+class Headless : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ensureApplication();
+        if (s_settings || !s_skipReason.isEmpty())
+            return;
+        s_settings = scratchSettings(QStringLiteral("headless"), &s_skipReason);
+        if (s_settings)
+            s_setupError = recreateScratchDatabase(*s_settings);
+    }
+
+    void SetUp() override
+    {
+        if (!s_settings)
+            GTEST_SKIP() << s_skipReason.toStdString();
+        ASSERT_TRUE(s_setupError.isEmpty()) << s_setupError.toStdString();
+        ASSERT_TRUE(m_home.isValid());
+        for (const char* folder : {"config", "runtime", "data", "log"})
+            QDir().mkpath(m_home.filePath(QString::fromLatin1(folder)));
+        QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_database = std::make_unique<Database>(*s_settings);
+        auto db = m_database->connection();
+        ASSERT_TRUE(db.ok());
+        QSqlQuery query(*db);
+        for (const char* sql : {"DELETE FROM SERVER", "DELETE FROM ZONE",
+                                "INSERT INTO ZONE(ZN_ID, ZN_NAME) VALUES (2, 'zone2')",
+                                "INSERT INTO SERVER(SVR_ID, SVR_NAME, SVR_IP, ZN_ID) VALUES (8, 'svr8', '127.0.0.1', 2)"})
+            ASSERT_TRUE(query.exec(QString::fromLatin1(sql))) << sql;
+        storeSettings(*s_settings);
+    }
+
+    void TearDown() override
+    {
+        if (m_database)
+            m_database->closeThisThread();
+    }
+
+    void storeSettings(const DbSettings& settings)
+    {
+        SettingsStore store(m_home.filePath(QStringLiteral("config/TAVO")));
+        ASSERT_TRUE(store.RegOpen(QString::fromLatin1(kSettingsKey)).ok());
+        ASSERT_TRUE(saveDbSettings(store, settings).ok());
+        store.RegClose();
+    }
+
+    void startServer(QProcess& server, const QString& localIp)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        server.setProcessEnvironment(env);
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        m_terminalPort = freeTcpPort();
+        m_stationPort = freeTcpPort();
+        server.start(QStringLiteral(TAVO_SERVER_BIN),
+                     {QStringLiteral("--headless"), QStringLiteral("--local-ip"), localIp,
+                      QStringLiteral("--log-folder"), m_home.filePath(QStringLiteral("log")),
+                      QStringLiteral("--terminal-port"), QString::number(m_terminalPort),
+                      QStringLiteral("--station-port"), QString::number(m_stationPort),
+                      QStringLiteral("--discovery-port"), QString::number(freeUdpPort())});
+    }
+
+    static QString readUntil(QProcess& process, const QString& marker)
+    {
+        QString output;
+        while (!output.contains(marker) && process.waitForReadyRead(20000))
+            output += QString::fromUtf8(process.readAll());
+        return output;
+    }
+
+    static std::optional<DbSettings> s_settings;
+    static QString s_skipReason;
+    static QString s_setupError;
+
+    QTemporaryDir m_home;
+    std::unique_ptr<Database> m_database;
+    quint16 m_terminalPort = 0;
+    quint16 m_stationPort = 0;
+};
+
+std::optional<DbSettings> Headless::s_settings;
+QString Headless::s_skipReason;
+QString Headless::s_setupError;
+
+bool answers(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+    return socket.waitForConnected(3000);
+}
+
+TEST_F(Headless, ServesUntilTermThenStopsInOrderWithStatusZero)
+{
+    QProcess server;
+    startServer(server, QStringLiteral("127.0.0.1"));
+    QString output = readUntil(server, QStringLiteral("Running"));
+    ASSERT_TRUE(output.contains(QStringLiteral("Running"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Services Started  - "))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("TCP Port :") + QString::number(m_terminalPort)));
+    EXPECT_TRUE(answers(m_terminalPort));
+    EXPECT_TRUE(answers(m_stationPort));
+
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(20000));
+    output += QString::fromUtf8(server.readAll());
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Vellor Meru is Stopped...")));
+    EXPECT_LT(output.indexOf(QStringLiteral("Vellor Meru is Stopped...")), output.indexOf(QStringLiteral("Services Stopped  - ")));
+    EXPECT_TRUE(output.trimmed().endsWith(QStringLiteral("Stopped.")));
+    EXPECT_FALSE(answers(m_terminalPort));
+
+    // The day file keeps the event lines of both ends of the run.
+    const QStringList files = QDir(m_home.filePath(QStringLiteral("log"))).entryList({QStringLiteral("TAVOLog_*.txt")});
+    ASSERT_EQ(files.size(), 1);
+    QFile day(m_home.filePath(QStringLiteral("log/")) + files.first());
+    ASSERT_TRUE(day.open(QIODevice::ReadOnly));
+    const QByteArray lines = day.readAll();
+    EXPECT_TRUE(lines.contains("Services Started  - "));
+    EXPECT_TRUE(lines.contains("Services Stopped  - "));
+}
+
+TEST_F(Headless, AnAddressInNoServerRowEndsWithAReason)
+{
+    QProcess server;
+    startServer(server, QStringLiteral("127.0.0.66"));
+    ASSERT_TRUE(server.waitForFinished(20000));
+    const QString output = QString::fromUtf8(server.readAll());
+    EXPECT_NE(server.exitCode(), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("No row in table SERVER has the address 127.0.0.66"))) << output.toStdString();
+}
+
+TEST_F(Headless, AnUnreachableDatabaseEndsWithAReason)
+{
+    DbSettings nowhere = *s_settings;
+    nowhere.port = freeTcpPort(); // nobody listens there
+    storeSettings(nowhere);
+    QProcess server;
+    startServer(server, QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(server.waitForFinished(30000));
+    const QString output = QString::fromUtf8(server.readAll());
+    EXPECT_NE(server.exitCode(), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("Unable to connect to Database! Error : "))) << output.toStdString();
+    if (!s_settings->password.isEmpty()) {
+        EXPECT_FALSE(output.contains(s_settings->password));
+    }
+}
+
+} // namespace
+} // namespace tavo::test
