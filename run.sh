@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, prepares the database and starts the identification server in the
 # foreground. Arguments are passed to tavoserver. Safe to run again: nothing is lost or created twice.
+# On the private database with the server at 127.0.0.1 it also sets up the demo (scripts/demo.sh) and prints the
+# command that identifies a demo user through the demo terminal.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 source scripts/mariadb.sh
+source scripts/demo.sh
 
 install_dependencies
 build_project
 
 DBSETUP="$TAVO_BUILD_DIR/tools/db-setup/tavo-dbsetup"
 SERVER="$TAVO_BUILD_DIR/server/tavoserver"
+SYNTH="$TAVO_BUILD_DIR/tools/fp-synth/fp-synth"
+TERMINAL="$TAVO_BUILD_DIR/tools/tavo-terminal/tavo-terminal"
 PRIVATE_DB=tavo
 PRIVATE_USER=tavo
 
@@ -21,8 +26,13 @@ for program in "$DBSETUP" "$SERVER"; do
   fi
 done
 
+SERVER_PID=""
 cleanup() {
   local rc=$?
+  if [ -n "$SERVER_PID" ] && kill -0 "$SERVER_PID" 2>/dev/null; then
+    kill -TERM "$SERVER_PID" 2>/dev/null
+    wait "$SERVER_PID" 2>/dev/null
+  fi
   mariadb_stop_if_started
   exit "$rc"
 }
@@ -63,6 +73,7 @@ if ! [[ "$LOCAL_IP" =~ ^[0-9]{1,3}(\.[0-9]{1,3}){3}$ ]]; then
 fi
 [ "$user_named_ip" -eq 0 ] && server_args+=(--local-ip "$LOCAL_IP")
 
+demo=0
 if ! mariadb_is_running && settings_reach_database; then
   # The settings name a database someone else runs: its schema and accounts are that administrator's business.
   log "using the database named in the settings"
@@ -70,7 +81,12 @@ else
   mariadb_ensure_running
   printf 'CREATE DATABASE IF NOT EXISTS %s CHARACTER SET utf8mb4;\n' "$PRIVATE_DB" | mariadb_admin_sql
   mariadb_load_schema_once "$PRIVATE_DB"
-  [ "$TAVO_SCHEMA_LOADED" -eq 1 ] && add_local_server_row "$LOCAL_IP"
+  if [ "$LOCAL_IP" = 127.0.0.1 ] && [ -x "$SYNTH" ] && [ -x "$TERMINAL" ]; then
+    demo=1
+    demo_rows "$PRIVATE_DB" "$LOCAL_IP"
+  elif [ "$TAVO_SCHEMA_LOADED" -eq 1 ]; then
+    add_local_server_row "$LOCAL_IP"
+  fi
   if ! settings_reach_database; then
     # No usable settings (first run, or they were removed): a new password for the account, kept only in the
     # settings store in its scrambled form.
@@ -100,5 +116,18 @@ if ! "$DBSETUP" has-console-password >/dev/null 2>&1; then
 fi
 
 log "starting tavoserver ${server_args[*]}"
-# Not exec: when the server ends, the trap stops the private database this script started.
-"$SERVER" "${server_args[@]}"
+# Not exec: when the server ends, the trap stops the private database this script started. In the background so
+# that the demo can enrol its users through it; a stop signal reaches it through the trap.
+"$SERVER" "${server_args[@]}" &
+SERVER_PID=$!
+if [ "$demo" -eq 1 ]; then
+  demo_fingers "$SYNTH"
+  if demo_wait_for_server "$SERVER_PID" "$LOCAL_IP" "$TERMINAL"; then
+    demo_enroll "$PRIVATE_DB" "$LOCAL_IP" "$TERMINAL"
+    demo_command "$TERMINAL" "$LOCAL_IP"
+  fi
+fi
+rc=0
+wait "$SERVER_PID" || rc=$?
+SERVER_PID=""
+exit "$rc"
