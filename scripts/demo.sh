@@ -46,7 +46,7 @@ demo_fingers() {
 # Usage: demo_wait_for_server PID SERVER_IP TAVO_TERMINAL
 demo_wait_for_server() {
   local pid="$1" ip="$2" terminal="$3" tries=0
-  while ! "$terminal" --server "$ip" --from "$TAVO_DEMO_TERMINAL" heartbeat --count 1 --interval 500 >/dev/null 2>&1; do
+  while ! "$terminal" --server "$ip" --from "$TAVO_DEMO_TERMINAL" heartbeat --count 1 --interval 500 --timeout 1000 >/dev/null 2>&1; do
     kill -0 "$pid" 2>/dev/null || return 1
     tries=$((tries + 1))
     [ "$tries" -ge 60 ] && return 1

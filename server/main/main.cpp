@@ -17,6 +17,7 @@
 #include "ServerOptions.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
+#include "StepPrinter.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ int main(int argc, char* argv[])
         options.logFolder.isEmpty() ? store.RegRead(section, QString::fromLatin1(tavo::kLogFolderSetting)) : options.logFolder);
     store.RegClose();
 
-    tavo::HeadlessObserver observer;
+    tavo::HeadlessObserver printer;
+    tavo::StepPrinter observer(printer);
     tavo::EventLog eventLog(logFolder, observer);
     tavo::LogReporter reporter(eventLog);
     tavo::DataModule data(*settings, reporter);
