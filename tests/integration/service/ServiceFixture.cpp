@@ -181,15 +181,21 @@ void ServiceFixture::addTemplate(int user, int slot, const QString& text)
          {user, slot, text});
 }
 
-QString ServiceFixture::fingerTemplate(int finger)
+std::vector<std::uint8_t> ServiceFixture::fingerImage(int finger, int impression)
 {
     const fp::synth::Finger spec = fp::synth::makeFinger(std::uint32_t(7000 + finger));
     fp::synth::ImpressionOptions options;
     options.partialChance = 0;
-    const fp::Image image = fp::synth::renderImpression(spec, fp::synth::growMaster(spec), 1, options);
+    const fp::Image image = fp::synth::renderImpression(spec, fp::synth::growMaster(spec), impression, options);
     const std::string header = "P5\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
     std::vector<std::uint8_t> bytes(header.begin(), header.end());
     bytes.insert(bytes.end(), image.pixels.begin(), image.pixels.end());
+    return bytes;
+}
+
+QString ServiceFixture::fingerTemplate(int finger)
+{
+    const std::vector<std::uint8_t> bytes = fingerImage(finger, 1);
     constexpr fp::FpEngineX::CallerKey kKey = 91;
     std::array<int, 2> result{};
     auto extracted = m_engine.ExtractImageFromSensor(bytes, int(bytes.size()), false, result, kKey);

@@ -74,7 +74,9 @@ protected:
     void setSetting(int key, const QString& value);
     void addUser(int user);
     void addTemplate(int user, int slot, const QString& text);
-    // A template text the engine accepts, from a synthetic finger of the given identity.
+    // Impression 1.. of a synthetic finger of the given identity, as the bytes of a PGM file.
+    std::vector<std::uint8_t> fingerImage(int finger, int impression);
+    // A template text the engine accepts, from impression 1 of that finger.
     QString fingerTemplate(int finger);
 
     ServiceController& service() { return *m_service; }

@@ -1,0 +1,147 @@
+// The running service under a flood of malformed, oversized and random input on the terminal and station
+// ports, from registered and unknown peers, while a registered terminal keeps identifying: every genuine
+// request is answered correctly and the service stops cleanly afterwards.
+#include "ServiceFixture.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QTcpSocket>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+#include "StationListener.h"
+#include "TerminalListener.h"
+#include "TerminalReplyDecoder.h"
+#include "TerminalRequestEncoder.h"
+
+namespace tavo::test {
+namespace {
+
+// One connection from `from` to 127.0.0.1:port that writes the bytes and hangs up (errors ignored: the
+// server may close first, which is what it should do with most of this).
+void sendAndHangUp(const char* from, quint16 port, const std::vector<std::uint8_t>& bytes)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &local.sin_addr);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+    timeval timeout{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0
+        && ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0)
+        (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ::close(fd);
+}
+
+std::vector<std::uint8_t> junk(std::mt19937& random, std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (auto& byte : bytes)
+        byte = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+// The malformed terminal requests: a Length far beyond any image, a negative one, a request cut short,
+// an unknown command, random bytes.
+std::vector<std::uint8_t> badTerminalRequest(std::mt19937& random, const std::vector<std::uint8_t>& genuine)
+{
+    switch (random() % 5) {
+    case 0: return {0xff, 0xff, 0xff, 0x7f, 1, 0, 1, 0, 0, 0, 0};
+    case 1: return {0x00, 0x00, 0x00, 0x80, 1, 0};
+    case 2: return {genuine.begin(), genuine.begin() + std::ptrdiff_t(genuine.size() / 2)};
+    case 3: return {8, 0, 0, 0, 0xee, 0xee, 1, 0, 0, 0, 0, 0};
+    default: return junk(random, 1 + random() % 70000);
+    }
+}
+
+std::vector<std::uint8_t> badStationInput(std::mt19937& random)
+{
+    if (random() % 2 == 0)
+        return std::vector<std::uint8_t>(100 * 1024, 'A'); // one line beyond the bound
+    auto bytes = junk(random, 1 + random() % 4096);
+    bytes.push_back('\n');
+    return bytes;
+}
+
+int identifyOnce(quint16 port, const std::vector<std::uint8_t>& request)
+{
+    QTcpSocket socket;
+    if (!socket.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0))
+        return -1;
+    socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+    if (!socket.waitForConnected(5000))
+        return -1;
+    socket.write(reinterpret_cast<const char*>(request.data()), qint64(request.size()));
+    QByteArray reply;
+    while (socket.waitForReadyRead(15000) || socket.bytesAvailable() > 0) {
+        reply += socket.readAll();
+        if (reply.size() >= 4 + qsizetype(protocol::kIdentityRecordSize))
+            break;
+    }
+    if (reply.size() < 4 + qsizetype(protocol::kIdentityRecordSize))
+        return -1;
+    const auto* body = reinterpret_cast<const std::uint8_t*>(reply.constData()) + 4;
+    auto record = protocol::parseIdentityRecord({body, protocol::kIdentityRecordSize});
+    return record ? record->userId : -1;
+}
+
+using ServiceUnderFlood = ServiceFixture;
+
+TEST_F(ServiceUnderFlood, GenuineIdentificationsAreAnsweredWhileBothPortsAreFlooded)
+{
+    addUser(1);
+    addTemplate(1, 0, fingerTemplate(1));
+    exec(QStringLiteral("INSERT INTO DEVICE(DEV_ID, DEV_IP, DEV_VALID, SVR_ID) VALUES (4, '127.0.0.2', 'Y', 5)"));
+    setSetting(2, QStringLiteral("64"));
+    ASSERT_TRUE(m_listeners->startStations(QHostAddress(QStringLiteral("127.0.0.1"))).ok());
+    ASSERT_TRUE(service().StartService(ServiceMode::Start));
+    const quint16 terminalPort = m_listeners->terminals().port();
+    const quint16 stationPort = m_listeners->stations().port();
+
+    protocol::TerminalRequest identify;
+    identify.command = 1;
+    identify.terminalNo = 4;
+    identify.image = fingerImage(1, 2);
+    const std::vector<std::uint8_t> genuine = protocol::encodeTerminalRequest(identify);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    auto flood = [&](unsigned seed) {
+        std::mt19937 random(seed);
+        while (!stop) {
+            const char* from = random() % 2 ? "127.0.0.2" : "127.0.0.4";
+            sendAndHangUp(from, terminalPort, badTerminalRequest(random, genuine));
+            sendAndHangUp("127.0.0.5", stationPort, badStationInput(random));
+            sent += 2;
+        }
+    };
+    std::thread first(flood, 11u);
+    std::thread second(flood, 12u);
+    for (int round = 0; round < 8; ++round)
+        EXPECT_EQ(identifyOnce(terminalPort, genuine), 1) << "round " << round;
+    stop = true;
+    first.join();
+    second.join();
+    EXPECT_GT(sent.load(), 16);
+
+    EXPECT_TRUE(service().running());
+    EXPECT_EQ(identifyOnce(terminalPort, genuine), 1);
+    m_listeners->stopStations();
+    ASSERT_TRUE(service().StartService(ServiceMode::Stop));
+    EXPECT_FALSE(m_listeners->terminals().listening());
+    setSetting(2, QStringLiteral("5"));
+}
+
+} // namespace
+} // namespace tavo::test
