@@ -119,7 +119,14 @@ void ServiceFixture::SetUp()
         GTEST_SKIP() << s_skipReason.toStdString();
     ASSERT_TRUE(s_setupError.isEmpty()) << s_setupError.toStdString();
     ASSERT_TRUE(m_dir.isValid());
-    m_database = std::make_unique<Database>(*s_settings);
+    m_directDatabase = std::make_unique<Database>(*s_settings);
+    m_direct = std::make_unique<Storage>(*m_directDatabase, m_dialogs);
+    m_proxy = std::make_unique<TcpProxy>(static_cast<std::uint16_t>(s_settings->port));
+    ASSERT_TRUE(m_proxy->start());
+    DbSettings relayed = *s_settings;
+    relayed.server = QStringLiteral("127.0.0.1");
+    relayed.port = m_proxy->port();
+    m_database = std::make_unique<Database>(relayed);
     m_storage = std::make_unique<Storage>(*m_database, m_dialogs);
     for (const char* table : {"USER", "TEMPLATE", "ZONE", "SERVER", "DEVICE", "CLIENT", "GENERAL_LOG", "SYSLOG"})
         exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
@@ -149,13 +156,13 @@ void ServiceFixture::TearDown()
 
 void ServiceFixture::exec(const QString& sql, const QVariantList& values)
 {
-    auto result = m_storage->query({sql, values});
+    auto result = m_direct->query({sql, values});
     ASSERT_TRUE(result.ok()) << sql.toStdString() << ": " << result.error().message;
 }
 
 QString ServiceFixture::scalar(const QString& sql, const QVariantList& values)
 {
-    auto result = m_storage->query({sql, values});
+    auto result = m_direct->query({sql, values});
     if (!result.ok()) {
         ADD_FAILURE() << sql.toStdString() << ": " << result.error().message;
         return {};

@@ -23,6 +23,7 @@
 #include "ServiceController.h"
 #include "ServiceState.h"
 #include "Storage.h"
+#include "TcpProxy.h"
 #include "TransactionLog.h"
 #include "TransactionSpool.h"
 #include "api/FpEngineX.h"
@@ -86,8 +87,13 @@ protected:
     static QString s_setupError;
 
     QTemporaryDir m_dir;
+    // The service reaches the database through a relay that a test may take down; the test's own checks
+    // go straight to it.
+    std::unique_ptr<TcpProxy> m_proxy;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<Storage> m_storage;
+    std::unique_ptr<Database> m_directDatabase;
+    std::unique_ptr<Storage> m_direct;
     DialogRecorder m_dialogs;
     WindowObserver m_observer;
     std::unique_ptr<EventLog> m_log;
