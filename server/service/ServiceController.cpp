@@ -161,6 +161,9 @@ bool ServiceController::findServer(QString& serverId, QString& zoneId)
 
 bool ServiceController::start()
 {
+    // A second start would open a second cache and find its ports taken: the running service stays as it is.
+    if (running())
+        return true;
     if (!engineReady()) {
         m_ctx.dialogs.reportFailure(QString::fromLatin1(kEngineNotReady));
         return false;

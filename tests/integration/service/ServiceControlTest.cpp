@@ -86,6 +86,11 @@ TEST_F(Service, StartShowsEveryStepLoadsTheZoneAndOpensTheListenersLast)
     EXPECT_TRUE(m_listeners->discovery().active());
     EXPECT_TRUE(terminalPortAnswers(m_listeners->terminals().port()));
     EXPECT_TRUE(service().zoneCache().autoRefreshActive());
+
+    const int handle = service().cacheHandle();
+    EXPECT_TRUE(service().StartService(ServiceMode::Start));
+    EXPECT_EQ(service().cacheHandle(), handle) << "a start while running must leave the service as it is";
+    EXPECT_TRUE(m_dialogs.dialogs().isEmpty());
 }
 
 TEST_F(Service, StopClosesTheListenersThenFreesTheCacheAndStartAgainReloads)
