@@ -35,6 +35,11 @@ SERVER_PID=""
 finish() {
   local rc=$?
   [ -n "$SERVER_PID" ] && kill -TERM "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null
+  # The gallery and its account are of no use after the run (the account's password was never kept).
+  if mariadb_is_running; then
+    printf "DROP DATABASE IF EXISTS %s;\nDROP USER IF EXISTS '%s'@'localhost';\nDROP USER IF EXISTS '%s'@'127.0.0.1';\n" \
+      "$DB" "$ACCOUNT" "$ACCOUNT" | mariadb_admin_sql || true
+  fi
   mariadb_stop_if_started
   rm -rf "$WORK"
   exit "$rc"
