@@ -36,7 +36,12 @@ QString defaultEngineLibraryPath()
     const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/libfpengine.so");
     if (QFileInfo::exists(besideProgram))
         return besideProgram;
-    return QStringLiteral(TAVO_INSTALL_LIBDIR "/libfpengine.so");
+    const QString installed = QStringLiteral(TAVO_INSTALL_LIBDIR "/libfpengine.so");
+#ifdef TAVO_BUILD_ENGINE_LIBRARY
+    if (!QFileInfo::exists(installed) && QFileInfo::exists(QStringLiteral(TAVO_BUILD_ENGINE_LIBRARY)))
+        return QStringLiteral(TAVO_BUILD_ENGINE_LIBRARY);
+#endif
+    return installed;
 }
 
 } // namespace tavo

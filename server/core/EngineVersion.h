@@ -9,7 +9,8 @@ namespace tavo {
 inline constexpr char kEngineVersionTag[] = "TAVO-FPENGINE-VERSION:";
 
 QString EngineVersion(const QString& libraryPath);
-// Where the engine library is looked for: beside the program, then the installed library folder.
+// Where the engine library is looked for: beside the program, then the installed library folder, then
+// (for a program run from its build tree) the library it was built with.
 QString defaultEngineLibraryPath();
 
 } // namespace tavo
