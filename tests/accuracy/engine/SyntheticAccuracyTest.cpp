@@ -20,12 +20,12 @@ constexpr std::uint32_t kFirstIdentity = 5001; // away from the identities demos
 std::vector<LabeledImage> syntheticSet() {
     std::vector<LabeledImage> images(static_cast<std::size_t>(kFingers * kImpressions));
     parallelFor(kFingers, defaultThreadCount(), [&](std::size_t f) {
-        const synth::Finger spec = synth::makeFinger(kFirstIdentity + static_cast<std::uint32_t>(f));
-        const synth::MasterPrint master = synth::growMaster(spec);
+        const synth::Finger model = synth::makeFinger(kFirstIdentity + static_cast<std::uint32_t>(f));
+        const synth::MasterPrint master = synth::growMaster(model);
         for (int i = 1; i <= kImpressions; ++i) {
             LabeledImage& out = images[f * kImpressions + static_cast<std::size_t>(i - 1)];
             out.id = {static_cast<int>(kFirstIdentity + f), i};
-            out.image = synth::renderImpression(spec, master, i);
+            out.image = synth::renderImpression(model, master, i);
         }
     });
     return images;

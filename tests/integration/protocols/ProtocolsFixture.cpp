@@ -257,13 +257,13 @@ std::vector<std::uint8_t> ProtocolsFixture::fingerImage(int finger, int impressi
     static std::mutex mutex;
     static std::map<int, fp::synth::MasterPrint> masters;
     std::lock_guard lock(mutex);
-    const fp::synth::Finger spec = fp::synth::makeFinger(std::uint32_t(9000 + finger));
+    const fp::synth::Finger model = fp::synth::makeFinger(std::uint32_t(9000 + finger));
     auto master = masters.find(finger);
     if (master == masters.end())
-        master = masters.emplace(finger, fp::synth::growMaster(spec)).first;
+        master = masters.emplace(finger, fp::synth::growMaster(model)).first;
     fp::synth::ImpressionOptions options;
     options.partialChance = 0; // every impression must be enrollable
-    const fp::Image image = fp::synth::renderImpression(spec, master->second, impression, options);
+    const fp::Image image = fp::synth::renderImpression(model, master->second, impression, options);
     const std::string header = "P5\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
     std::vector<std::uint8_t> bytes(header.begin(), header.end());
     bytes.insert(bytes.end(), image.pixels.begin(), image.pixels.end());

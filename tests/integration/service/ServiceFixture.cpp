@@ -190,10 +190,10 @@ void ServiceFixture::addTemplate(int user, int slot, const QString& text)
 
 std::vector<std::uint8_t> ServiceFixture::fingerImage(int finger, int impression)
 {
-    const fp::synth::Finger spec = fp::synth::makeFinger(std::uint32_t(7000 + finger));
+    const fp::synth::Finger model = fp::synth::makeFinger(std::uint32_t(7000 + finger));
     fp::synth::ImpressionOptions options;
     options.partialChance = 0;
-    const fp::Image image = fp::synth::renderImpression(spec, fp::synth::growMaster(spec), impression, options);
+    const fp::Image image = fp::synth::renderImpression(model, fp::synth::growMaster(model), impression, options);
     const std::string header = "P5\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
     std::vector<std::uint8_t> bytes(header.begin(), header.end());
     bytes.insert(bytes.end(), image.pixels.begin(), image.pixels.end());

@@ -50,16 +50,16 @@ std::string FingerImages::path(int finger, int impression) const {
     }
     std::lock_guard lock(m_mutex);
     if (!fs::exists(file)) {
-        const synth::Finger spec = synth::makeFinger(static_cast<std::uint32_t>(9000 + finger));
+        const synth::Finger model = synth::makeFinger(static_cast<std::uint32_t>(9000 + finger));
         auto master = m_masters.find(finger);
         if (master == m_masters.end()) {
-            master = m_masters.emplace(finger, synth::growMaster(spec)).first;
+            master = m_masters.emplace(finger, synth::growMaster(model)).first;
         }
         synth::ImpressionOptions options;
         options.partialChance = 0; // every impression must be enrollable
         // Written aside and renamed, so that a folder scanner under test never reads half a file.
         const std::string partial = file + ".part";
-        (void)writePng(synth::renderImpression(spec, master->second, impression, options), partial);
+        (void)writePng(synth::renderImpression(model, master->second, impression, options), partial);
         std::error_code ec;
         fs::rename(partial, file, ec);
     }
