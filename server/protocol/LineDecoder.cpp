@@ -32,7 +32,7 @@ ParseResult LineDecoder::feed(std::span<const std::uint8_t> input)
 
 ParseResult LineDecoder::feed(std::string_view input)
 {
-    return feed(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
+    return feed(asBytes(input));
 }
 
 std::string LineDecoder::takeLine()

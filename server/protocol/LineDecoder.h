@@ -37,6 +37,26 @@ private:
     std::string m_line;
 };
 
+// Runs input through `lines` while `status` is NeedMore, handing each finished line to onLine, whose
+// answer becomes the new status (NeedMore for more lines). A line error ends the message. This is the
+// loop of every line-based message decoder.
+template <class OnLine>
+ParseResult feedLines(LineDecoder& lines, ParseStatus& status, std::span<const std::uint8_t> input, OnLine&& onLine)
+{
+    std::size_t used = 0;
+    while (status == ParseStatus::NeedMore && used < input.size()) {
+        const ParseResult line = lines.feed(input.subspan(used));
+        used += line.consumed;
+        if (isError(line.status)) {
+            status = line.status;
+            break;
+        }
+        if (line.status == ParseStatus::Complete)
+            status = onLine(lines.takeLine());
+    }
+    return {status, used};
+}
+
 // The line as written on the wire, ending in CR LF. A CR or LF inside the text would split it
 // into two lines and put the peer out of step, so those characters are left out.
 std::string encodeLine(std::string_view text);

@@ -3,6 +3,8 @@
 // answers with a status and the number of bytes it consumed; it never reads beyond the span it is
 // given and never keeps more than its own bounds allow, so a hostile peer costs at most that much.
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace tavo::protocol {
@@ -27,6 +29,12 @@ struct ParseResult {
 inline constexpr bool isError(ParseStatus status)
 {
     return status != ParseStatus::NeedMore && status != ParseStatus::Complete;
+}
+
+// Text handed to a byte decoder.
+inline std::span<const std::uint8_t> asBytes(std::string_view text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 // A short English reason, for logs and the simulator's messages.

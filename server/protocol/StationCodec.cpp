@@ -1,5 +1,7 @@
 #include "StationCodec.h"
 
+#include <utility>
+
 namespace tavo::protocol {
 inline namespace station {
 
@@ -74,26 +76,15 @@ StationReplyDecoder::StationReplyDecoder(int command, std::size_t maxLineLength)
 
 ParseResult StationReplyDecoder::feed(std::span<const std::uint8_t> input)
 {
-    std::size_t used = 0;
-    while (m_status == ParseStatus::NeedMore && used < input.size()) {
-        const ParseResult line = m_lines.feed(input.subspan(used));
-        used += line.consumed;
-        if (isError(line.status)) {
-            m_status = line.status;
-            break;
-        }
-        if (line.status == ParseStatus::Complete) {
-            m_replyLines.push_back(m_lines.takeLine());
-            if (m_replyLines.size() == m_wanted)
-                m_status = ParseStatus::Complete;
-        }
-    }
-    return {m_status, used};
+    return feedLines(m_lines, m_status, input, [this](std::string line) {
+        m_replyLines.push_back(std::move(line));
+        return m_replyLines.size() == m_wanted ? ParseStatus::Complete : ParseStatus::NeedMore;
+    });
 }
 
 ParseResult StationReplyDecoder::feed(std::string_view input)
 {
-    return feed(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
+    return feed(asBytes(input));
 }
 
 } // namespace station

@@ -7,23 +7,12 @@ namespace tavo::protocol {
 
 ParseResult StationRequestDecoder::feed(std::span<const std::uint8_t> input)
 {
-    std::size_t used = 0;
-    while (m_status == ParseStatus::NeedMore && used < input.size()) {
-        const ParseResult line = m_lines.feed(input.subspan(used));
-        used += line.consumed;
-        if (isError(line.status)) {
-            m_status = line.status;
-            break;
-        }
-        if (line.status == ParseStatus::Complete)
-            m_status = acceptLine(m_lines.takeLine());
-    }
-    return {m_status, used};
+    return feedLines(m_lines, m_status, input, [this](std::string line) { return acceptLine(std::move(line)); });
 }
 
 ParseResult StationRequestDecoder::feed(std::string_view input)
 {
-    return feed(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
+    return feed(asBytes(input));
 }
 
 ParseStatus StationRequestDecoder::acceptLine(std::string line)

@@ -1,5 +1,7 @@
 #include "TerminalInfo.h"
 
+#include <utility>
+
 namespace tavo::protocol {
 
 namespace {
@@ -43,23 +45,12 @@ bool isTerminalInfoRequest(std::string_view line) { return line == kTerminalInfo
 
 ParseResult TerminalInfoDecoder::feed(std::span<const std::uint8_t> input)
 {
-    std::size_t used = 0;
-    while (m_status == ParseStatus::NeedMore && used < input.size()) {
-        const ParseResult line = m_lines.feed(input.subspan(used));
-        used += line.consumed;
-        if (isError(line.status)) {
-            m_status = line.status;
-            break;
-        }
-        if (line.status == ParseStatus::Complete)
-            m_status = acceptLine(m_lines.takeLine());
-    }
-    return {m_status, used};
+    return feedLines(m_lines, m_status, input, [this](std::string line) { return acceptLine(std::move(line)); });
 }
 
 ParseResult TerminalInfoDecoder::feed(std::string_view input)
 {
-    return feed(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
+    return feed(asBytes(input));
 }
 
 ParseStatus TerminalInfoDecoder::acceptLine(const std::string& line)
