@@ -5,6 +5,7 @@
 #include "IsoSets.h"
 
 #include "match/Gallery.h"
+#include "match/LocalSimilarity.h"
 #include "match/Matcher.h"
 
 #include <benchmark/benchmark.h>
@@ -43,9 +44,7 @@ void BM_PrepareTemplate(benchmark::State& state) {
 BENCHMARK(BM_PrepareTemplate);
 
 // Pairs cycle through all impressions against all others: nearly all impostors, as in 1:N use.
-void BM_Match1to1(benchmark::State& state) {
-    const auto& all = prepared();
-    if (all.empty()) return state.SkipWithError("no FVC ISO templates under " TAVO_FINGERPRINTS_DIR);
+void matchPairs(benchmark::State& state, const std::vector<MatchTemplate>& all) {
     std::size_t i = 0, j = 1;
     for (auto _ : state) {
         benchmark::DoNotOptimize(matchScore(all[i], all[j]));
@@ -53,7 +52,30 @@ void BM_Match1to1(benchmark::State& state) {
         if (j == 0) i = (i + 1) % all.size();
     }
 }
+
+// With the bit counting the processor gets by default.
+void BM_Match1to1(benchmark::State& state) {
+    const auto& all = prepared();
+    if (all.empty()) return state.SkipWithError("no FVC ISO templates under " TAVO_FINGERPRINTS_DIR);
+    state.SetLabel(detail::bitCountingName(detail::bitCountingInUse()));
+    matchPairs(state, all);
+}
 BENCHMARK(BM_Match1to1);
+
+// Each bit-counting variant the processor has (0 popcnt, 1 AVX2, 2 AVX-512), as on a processor
+// whose best it is.
+void BM_Match1to1Variant(benchmark::State& state) {
+    const auto& all = prepared();
+    if (all.empty()) return state.SkipWithError("no FVC ISO templates under " TAVO_FINGERPRINTS_DIR);
+    const auto variant = static_cast<detail::BitCounting>(state.range(0));
+    if (!detail::bitCountingAvailable(variant)) return state.SkipWithError("the processor lacks this bit counting");
+    const detail::BitCounting before = detail::bitCountingInUse();
+    detail::useBitCounting(variant);
+    state.SetLabel(detail::bitCountingName(variant));
+    matchPairs(state, all);
+    detail::useBitCounting(before);
+}
+BENCHMARK(BM_Match1to1Variant)->DenseRange(0, 2);
 
 Gallery& galleryOf(std::size_t size) {
     static std::map<std::size_t, std::unique_ptr<Gallery>> galleries;
