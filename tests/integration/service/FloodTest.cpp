@@ -3,12 +3,8 @@
 // request is answered correctly and the service stops cleanly afterwards.
 #include "ServiceFixture.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <QTcpSocket>
 
 #include <atomic>
 #include <random>
@@ -22,25 +18,23 @@
 namespace tavo::test {
 namespace {
 
-// One connection from `from` to 127.0.0.1:port that writes the bytes and hangs up (errors ignored: the
-// server may close first, which is what it should do with most of this).
+// One connection from `from` to 127.0.0.1:port that writes the bytes, hangs up its side and waits until the
+// server has closed too (errors ignored: the server may close first, which is what it should do with most of
+// this). Waiting keeps the flood to what the server can take in: the point is malformed input, not the
+// connection limit, whose busy answer is a test of its own.
 void sendAndHangUp(const char* from, quint16 port, const std::vector<std::uint8_t>& bytes)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = connectFrom(from, port);
     if (fd < 0)
         return;
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    ::inet_pton(AF_INET, from, &local.sin_addr);
-    sockaddr_in server{};
-    server.sin_family = AF_INET;
-    server.sin_port = htons(port);
-    ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
-    timeval timeout{1, 0};
+    timeval timeout{20, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0
-        && ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0)
-        (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    char sink[4096];
+    while (::recv(fd, sink, sizeof sink, 0) > 0) {
+    }
     ::close(fd);
 }
 
@@ -106,15 +100,18 @@ TEST_F(ServiceUnderFlood, GenuineIdentificationsAreAnsweredWhileBothPortsAreFloo
     };
     std::thread first(flood, 11u);
     std::thread second(flood, 12u);
-    for (int round = 0; round < 8; ++round)
-        EXPECT_EQ(identifyOnce(terminalPort, genuine), 1) << "round " << round;
+    for (int round = 0; round < 8; ++round) {
+        const IdentifyAnswer answer = identifyOnce(terminalPort, genuine);
+        EXPECT_EQ(answer.userId, 1) << "round " << round << ": " << answer.failure;
+    }
     stop = true;
     first.join();
     second.join();
     EXPECT_GT(sent.load(), 16);
 
     EXPECT_TRUE(service().running());
-    EXPECT_EQ(identifyOnce(terminalPort, genuine), 1);
+    const IdentifyAnswer after = identifyOnce(terminalPort, genuine);
+    EXPECT_EQ(after.userId, 1) << after.failure;
     m_listeners->stopStations();
     ASSERT_TRUE(service().StartService(ServiceMode::Stop));
     EXPECT_FALSE(m_listeners->terminals().listening());

@@ -30,7 +30,8 @@ TEST_F(ServiceOutage, RequestsFailCleanlyDuringTheOutageAndTheServiceRecoversWit
     const std::vector<std::uint8_t> request = protocol::encodeTerminalRequest(identify);
 
     int recognised = 0;
-    ASSERT_EQ(identifyOnce(port, request), 1);
+    const IdentifyAnswer first = identifyOnce(port, request);
+    ASSERT_EQ(first.userId, 1) << first.failure;
     ++recognised;
 
     m_proxy->stop();
@@ -38,7 +39,7 @@ TEST_F(ServiceOutage, RequestsFailCleanlyDuringTheOutageAndTheServiceRecoversWit
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer timer;
         timer.start();
-        const int answer = identifyOnce(port, request);
+        const int answer = identifyOnce(port, request).userId;
         // Answered (the user when the server could still tell, nobody otherwise) or closed, never hung.
         EXPECT_LT(timer.elapsed(), 12000) << "round " << round;
         if (answer == 1)
@@ -48,7 +49,8 @@ TEST_F(ServiceOutage, RequestsFailCleanlyDuringTheOutageAndTheServiceRecoversWit
     EXPECT_TRUE(service().running());
 
     ASSERT_TRUE(m_proxy->start());
-    EXPECT_EQ(identifyOnce(port, request), 1) << "the service must recover by itself";
+    const IdentifyAnswer recovered = identifyOnce(port, request);
+    EXPECT_EQ(recovered.userId, 1) << "the service must recover by itself: " << recovered.failure;
     ++recognised;
     m_transactions->flushSpool();
     EXPECT_FALSE(m_spool->hasPending());
