@@ -65,24 +65,34 @@ double consolidate(const MatchTemplate& a, const MatchTemplate& b, std::vector<C
     if (minSize == 0 || pairs.empty()) return 0.0;
     // The strongest pairs take part, each minutia in one pair at most (greedy, strongest first). A
     // counting sort on 1/256 steps of similarity orders the pairs in linear time.
-    const std::size_t wanted = std::min(minSize, pairs.size());
+    const std::size_t count = pairs.size();
+    const std::size_t wanted = std::min(minSize, count);
     constexpr int kBins = 256;
     std::array<std::uint32_t, kBins + 1> start{};
     auto binOf = [](float v) { return kBins - 1 - std::min(kBins - 1, static_cast<int>(v * kBins)); }; // strongest first
-    for (const CandidatePair& p : pairs) ++start[static_cast<std::size_t>(binOf(p.similarity)) + 1];
-    for (std::size_t k = 1; k <= kBins; ++k) start[k] += start[k - 1];
+    // Plain pointers and stack arrays below: through the vectors, every byte store would make the
+    // compiler fetch their buffers again.
+    thread_local std::vector<std::uint8_t> bins;
     thread_local std::vector<CandidatePair> ordered;
-    ordered.resize(pairs.size());
-    for (const CandidatePair& p : pairs) ordered[start[static_cast<std::size_t>(binOf(p.similarity))]++] = p;
-    thread_local std::vector<std::uint8_t> takenA, takenB;
-    takenA.assign(a.size(), 0);
-    takenB.assign(b.size(), 0);
+    bins.resize(count);
+    ordered.resize(count);
+    CandidatePair* const all = pairs.data();
+    std::uint8_t* const bin = bins.data();
+    CandidatePair* const sorted = ordered.data();
+    for (std::size_t k = 0; k < count; ++k) {
+        bin[k] = static_cast<std::uint8_t>(binOf(all[k].similarity));
+        ++start[bin[k] + 1u];
+    }
+    for (std::size_t k = 1; k <= kBins; ++k) start[k] += start[k - 1];
+    for (std::size_t k = 0; k < count; ++k) sorted[start[bin[k]]++] = all[k];
+    static_assert(MatchTemplate::kMaxMinutiae <= 256);
+    std::array<std::uint8_t, 256> takenA{}, takenB{};
     std::size_t nR = 0;
-    for (std::size_t i = 0; i < ordered.size() && nR < wanted; ++i) {
-        const CandidatePair p = ordered[i];
-        if (takenA[p.a] || takenB[p.b]) continue;
+    for (std::size_t k = 0; k < count && nR < wanted; ++k) {
+        const CandidatePair p = sorted[k];
+        if (takenA[p.a] | takenB[p.b]) continue;
         takenA[p.a] = takenB[p.b] = 1;
-        pairs[nR++] = p;
+        all[nR++] = p;
     }
 
     const double zP = sigmoid(static_cast<double>(minSize), kPairsMu, kPairsTau);

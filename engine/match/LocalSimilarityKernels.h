@@ -43,10 +43,6 @@ inline float similarityFromCounts(const float* root, int na, int nb, int nx) {
     return 1.0f - root[nx] / (root[na] + root[nb]);
 }
 
-inline float similarityFromOverlap(const float* root, int na, int nb, int shared) {
-    return similarityFromCounts(root, na, nb, na + nb - 2 * shared);
-}
-
 inline int matchableCells(const std::uint64_t* ma, const std::uint64_t* mb) {
     int n = 0;
     for (int w = 0; w < mcc::kSpatialWords; ++w) n += std::popcount(ma[w] & mb[w]);
@@ -77,44 +73,52 @@ template <class Counting>
     const float* root = roots();
     const Partners partners(b);
     pairs.reserve(pairs.size() + a.size() * b.size());
-    // Similarities of one probe minutia against every candidate minutia; the ones left out of
-    // `partners` stay 0.
-    std::array<float, MatchTemplate::kMaxMinutiae> row{};
+    // Counts of one probe minutia against every candidate minutia, turned into similarities in a
+    // second pass: apart, both loops keep many pairs in flight instead of waiting on each division.
+    // The minutiae left out of `partners` keep counts of 0, i.e. similarity 0.
+    std::array<std::uint16_t, MatchTemplate::kMaxMinutiae> na{}, nb{}, nx{};
+    auto setCounts = [&](std::size_t j, int countA, int countB, int countX) {
+        na[j] = static_cast<std::uint16_t>(countA);
+        nb[j] = static_cast<std::uint16_t>(countB);
+        nx[j] = static_cast<std::uint16_t>(countX);
+    };
     for (std::size_t i = 0; i < a.size(); ++i) {
         const std::uint64_t* ca = a.cells(i).data();
         const std::uint64_t* ma = a.doubledMask(i);
         if (a.fullyInside(i)) {
             // Every cell b can see, a can see too.
-            const int na = a.setCount(i);
+            const int countA = a.setCount(i);
             for (int n = 0; n < partners.insideCount; ++n) {
                 const std::size_t j = partners.inside[static_cast<std::size_t>(n)];
-                row[j] = similarityFromCounts(root, na, b.setCount(j), Counting::xorCount(ca, b.cells(j).data()));
+                setCounts(j, countA, b.setCount(j), Counting::xorCount(ca, b.cells(j).data()));
             }
             for (int n = 0; n < partners.cutCount; ++n) {
                 const std::size_t j = partners.cut[static_cast<std::size_t>(n)];
                 const MaskedAndShared c = Counting::maskedAndShared(ca, b.doubledMask(j), b.cells(j).data());
-                row[j] = similarityFromOverlap(root, c.masked, b.setCount(j), c.shared);
+                setCounts(j, c.masked, b.setCount(j), c.masked + b.setCount(j) - 2 * c.shared);
             }
         } else {
             if (a.validCount(i) < kMinMatchable) continue; // shares too little with anything
+            const int countA = a.setCount(i);
             for (int n = 0; n < partners.insideCount; ++n) {
                 const std::size_t j = partners.inside[static_cast<std::size_t>(n)];
                 const MaskedAndShared c = Counting::maskedAndShared(b.cells(j).data(), ma, ca);
-                row[j] = similarityFromOverlap(root, a.setCount(i), c.masked, c.shared);
+                setCounts(j, countA, c.masked, countA + c.masked - 2 * c.shared);
             }
             for (int n = 0; n < partners.cutCount; ++n) {
                 const std::size_t j = partners.cut[static_cast<std::size_t>(n)];
                 const std::uint64_t* mb = b.doubledMask(j);
                 if (matchableCells(ma, mb) < kMinMatchable) {
-                    row[j] = 0.0f;
+                    setCounts(j, 0, 0, 0);
                     continue;
                 }
                 const BothMasked c = Counting::bothMasked(ca, ma, b.cells(j).data(), mb);
-                row[j] = similarityFromOverlap(root, c.a, c.b, c.shared);
+                setCounts(j, c.a, c.b, c.a + c.b - 2 * c.shared);
             }
         }
         for (std::size_t j = 0; j < b.size(); ++j)
-            if (row[j] > 0) pairs.push_back({row[j], static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
+            if (const float s = similarityFromCounts(root, na[j], nb[j], nx[j]); s > 0)
+                pairs.push_back({s, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
     }
 }
 
