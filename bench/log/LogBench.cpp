@@ -17,7 +17,7 @@
 #include "TransactionSpool.h"
 #include "ZoneCache.h"
 #include "api/FpEngineX.h"
-#include "integration/server/TestDatabase.h"
+#include "support/TestDatabase.h"
 #include "template/TemplateCodec.h"
 
 namespace {

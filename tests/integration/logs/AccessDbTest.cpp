@@ -111,8 +111,8 @@ TEST_F(AccessDb, ARefusedTransactionIsLoggedAndNotKept)
     EXPECT_TRUE(entry.startsWith(QStringLiteral("InsertAttLog Failed.UserID :00001 DevIP:127.0.0.2 Error:StatementError-")))
         << entry.toStdString();
     EXPECT_FALSE(spool.hasPending());
-    ASSERT_EQ(m_reporter.failures.size(), 1);
-    EXPECT_TRUE(m_reporter.failures[0].startsWith(QStringLiteral("ExecDB Failed\n\rError : ")));
+    ASSERT_EQ(m_reporter.failures().size(), 1);
+    EXPECT_TRUE(m_reporter.failures()[0].startsWith(QStringLiteral("ExecDB Failed\n\rError : ")));
 
     // Six digits are no user number.
     EXPECT_EQ(log.InsertAttLog(QStringLiteral("123456"), QStringLiteral("127.0.0.2"), QStringLiteral("1")),

@@ -94,7 +94,7 @@ TEST_F(CacheDb, FullLoadTakesTheZonesValidUsersAndCountsBadTemplates)
 
     EXPECT_EQ(m_observer.counters().value(Counter::FingerPrints), 3);
     EXPECT_EQ(m_observer.counters().value(Counter::BadFingerPrint), 2);
-    const QStringList events = m_observer.eventMessages();
+    const QStringList events = m_observer.events();
     EXPECT_TRUE(events.contains(QStringLiteral("Decode Template Failed ID: 00007")));
     EXPECT_TRUE(events.contains(QStringLiteral("Decode Template Failed ID: 00008")));
     EXPECT_TRUE(events.contains(QStringLiteral("1:N FingerPrint Template : 3")));
@@ -103,7 +103,7 @@ TEST_F(CacheDb, FullLoadTakesTheZonesValidUsersAndCountsBadTemplates)
               QStringLiteral("2"));
     // Five rows: a step of 0, so the bar moves on every row; the counter labels are hidden at the end.
     EXPECT_EQ(m_observer.progress(), (QList<int>{41, 42, 43, 44, 45}));
-    EXPECT_EQ(m_observer.labels().value(QStringLiteral("total")), QString());
+    EXPECT_EQ(m_observer.lastLabel(QStringLiteral("total")), QString());
 
     const int held[] = {1, 1, 1, 0, 0, 0, 0, 0};
     for (int user = 1; user <= 8; ++user)
@@ -138,7 +138,7 @@ TEST_F(CacheDb, RefreshPicksUpOnlyTemplatesLaterThanTheServersStamp)
     EXPECT_EQ(heldBy(2), 0);
     EXPECT_EQ(heldBy(3), 0);
     EXPECT_EQ(heldBy(4), 0);
-    EXPECT_TRUE(m_observer.eventMessages().contains(QStringLiteral("Decode Template Failed ID: 00004")));
+    EXPECT_TRUE(m_observer.events().contains(QStringLiteral("Decode Template Failed ID: 00004")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SYSLOG WHERE SL_MSG LIKE 'MainFUNC Decode Template Failed. ID:00004%'")),
               QStringLiteral("1"));
     EXPECT_EQ(m_zoneCache->counters().badTemplateCount, 0); // the refresh does not touch the bad counters
@@ -157,7 +157,7 @@ TEST_F(CacheDb, RefreshPicksUpOnlyTemplatesLaterThanTheServersStamp)
     exec(QStringLiteral("UPDATE SERVER SET DATE=? WHERE SVR_ID=1"), {stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
     m_zoneCache->refreshTick();
     EXPECT_EQ(heldBy(1), 1);
-    EXPECT_EQ(m_observer.eventMessages().last(), QStringLiteral("Refresh User Data"));
+    EXPECT_EQ(m_observer.events().last(), QStringLiteral("Refresh User Data"));
 }
 
 TEST_F(CacheDb, RefreshPeriodComesFromSettingEight)

@@ -16,7 +16,7 @@
 #include "TcpProxy.h"
 #include "TimeZoneCheck.h"
 #include "ZoneStatistics.h"
-#include "integration/server/TestDatabase.h"
+#include "TestDatabase.h"
 #include "TransactionLog.h"
 #include "ZoneCache.h"
 #include "api/FpEngineX.h"
@@ -31,9 +31,9 @@ protected:
         LogsFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_proxy = std::make_unique<TcpProxy>(static_cast<std::uint16_t>(s_settings->port));
+        m_proxy = std::make_unique<TcpProxy>(static_cast<std::uint16_t>(settings().port));
         ASSERT_TRUE(m_proxy->start());
-        DbSettings relayed = *s_settings;
+        DbSettings relayed = settings();
         relayed.server = QStringLiteral("127.0.0.1");
         relayed.port = m_proxy->port();
         m_relayedDb = std::make_unique<Database>(relayed);
@@ -92,7 +92,7 @@ TEST_F(OutageDb, TransactionsDuringAnOutageAreWrittenInOrderOnceWhenItEnds)
     EXPECT_EQ(insert("2", "127.0.0.9", QTime(9, 0, 3)), Outcome::Spooled);
     EXPECT_EQ(m_transactions->flushSpool(), 0); // still away
     EXPECT_EQ(m_spool->pending().size(), 3);
-    EXPECT_TRUE(m_observer.eventMessages().contains(
+    EXPECT_TRUE(m_observer.events().contains(
         QStringLiteral("Transaction kept in the spool (database unreachable): UserID :00002 DevIP:127.0.0.2 at ")
         + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 09:00:01")));
 
@@ -109,7 +109,7 @@ TEST_F(OutageDb, TransactionsDuringAnOutageAreWrittenInOrderOnceWhenItEnds)
     EXPECT_EQ(logged(), (QStringList{QStringLiteral("00001|7|09:00:00"), QStringLiteral("00002|7|09:00:01"),
                                      QStringLiteral("00001||09:00:02"), QStringLiteral("00002||09:00:03"),
                                      QStringLiteral("00001|7|09:00:04")}));
-    const QStringList events = m_observer.eventMessages();
+    const QStringList events = m_observer.events();
     EXPECT_EQ(events.filter(QStringLiteral("Spooled transaction written: ")).size(), 4);
     EXPECT_TRUE(events.contains(QStringLiteral("Transaction spool: 4 written, 0 waiting")));
     EXPECT_EQ(QFile(m_spool->path()).size(), 0);
@@ -158,7 +158,7 @@ TEST_F(OutageDb, ASpooledTransactionWhoseCommitLandedIsNotWrittenAgain)
 
     EXPECT_EQ(m_transactions->flushSpool(), 2);
     EXPECT_EQ(logged(), (QStringList{QStringLiteral("00001|7|11:00:00"), QStringLiteral("00001|7|11:00:01")}));
-    EXPECT_EQ(m_observer.eventMessages().filter(QStringLiteral("Spooled transaction was already written: ")).size(), 1);
+    EXPECT_EQ(m_observer.events().filter(QStringLiteral("Spooled transaction was already written: ")).size(), 1);
 }
 
 TEST_F(OutageDb, ATransactionInDoubtIsCheckedByItsRow)
@@ -278,7 +278,7 @@ TEST_F(OutageDb, ARefreshThatCannotReachTheDatabaseSaysSo)
     zoneCache.setServer(QStringLiteral("1"), QStringLiteral("1"));
     m_proxy->stop();
     zoneCache.refreshTick();
-    const QStringList events = m_observer.eventMessages();
+    const QStringList events = m_observer.events();
     ASSERT_FALSE(events.isEmpty());
     EXPECT_TRUE(events.last().startsWith(QStringLiteral("Refresh User Data Failed :"))) << events.last().toStdString();
     EXPECT_EQ(m_observer.panels().value(3), QStringLiteral("  Refresh User Data Failed "));

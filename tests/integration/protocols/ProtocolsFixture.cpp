@@ -3,112 +3,24 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QThread>
 
-#include "integration/server/TestDatabase.h"
-#include "synth/Synth.h"
-
-#include <map>
+#include "SyntheticFinger.h"
 
 namespace tavo::test {
 
-std::optional<DbSettings> ProtocolsFixture::s_settings;
-QString ProtocolsFixture::s_skipReason;
-QString ProtocolsFixture::s_setupError;
-
-namespace {
-
-class ScratchCleanup final : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        QString why;
-        if (auto settings = scratchSettings(QStringLiteral("protocols"), &why))
-            dropScratchDatabase(*settings);
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_cleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
-
-QString withoutStamp(QString line)
-{
-    static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d  \\d\\d:\\d\\d:\\d\\d(:\\d{3})?   "));
-    return line.remove(stamp);
-}
-
-} // namespace
-
-void ProtocolObserver::eventLine(const QString& line)
-{
-    std::lock_guard lock(m_mutex);
-    m_events << withoutStamp(line);
-}
-
-void ProtocolObserver::statusLine(const QString& line)
-{
-    std::lock_guard lock(m_mutex);
-    m_statuses << withoutStamp(line);
-}
-
-void ProtocolObserver::identifiedUser(const IdentifiedUser& user)
-{
-    std::lock_guard lock(m_mutex);
-    m_identified << user.userId;
-}
-
-QStringList ProtocolObserver::events()
-{
-    std::lock_guard lock(m_mutex);
-    return m_events;
-}
-
-QStringList ProtocolObserver::statuses()
-{
-    std::lock_guard lock(m_mutex);
-    return m_statuses;
-}
-
-QStringList ProtocolObserver::identified()
-{
-    std::lock_guard lock(m_mutex);
-    return m_identified;
-}
-
-void SilentReporter::reportFailure(const QString& text)
-{
-    std::lock_guard lock(m_mutex);
-    m_failures << text;
-}
-
-QStringList SilentReporter::failures()
-{
-    std::lock_guard lock(m_mutex);
-    return m_failures;
-}
-
-void ProtocolsFixture::SetUpTestSuite()
-{
-    ensureApplication();
-    if (s_settings || !s_skipReason.isEmpty())
-        return;
-    s_settings = scratchSettings(QStringLiteral("protocols"), &s_skipReason);
-    if (s_settings)
-        s_setupError = recreateScratchDatabase(*s_settings);
-}
-
 void ProtocolsFixture::SetUp()
 {
-    if (!s_settings)
-        GTEST_SKIP() << s_skipReason.toStdString();
-    ASSERT_TRUE(s_setupError.isEmpty()) << s_setupError.toStdString();
+    const DbSettings* scratch = scratchOrSkip(QStringLiteral("protocols"));
+    if (!scratch)
+        return;
     ASSERT_TRUE(m_dir.isValid());
-    m_database = std::make_unique<Database>(*s_settings);
+    m_database = std::make_unique<Database>(*scratch);
     m_storage = std::make_unique<Storage>(*m_database, m_reporter);
-    for (const char* table : {"USER", "TEMPLATE", "DEPARTMENT", "SECTION", "ZONE", "SERVER", "DEVICE", "CLIENT",
-                              "GENERAL_LOG", "SYSLOG", "DNS"})
-        exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+    m_checks = m_storage.get();
+    emptyTables({"USER", "TEMPLATE", "DEPARTMENT", "SECTION", "ZONE", "SERVER", "DEVICE", "CLIENT", "GENERAL_LOG",
+                 "SYSLOG", "DNS"});
     exec(QStringLiteral("DELETE FROM TZG WHERE TZG_ID > 1"));
     exec(QStringLiteral("DELETE FROM TZ WHERE TZ_ID > 5"));
     setSetting(6, QStringLiteral("0"));
@@ -165,22 +77,6 @@ bool ProtocolsFixture::eventually(const std::function<bool()>& condition, int ti
     return true;
 }
 
-void ProtocolsFixture::exec(const QString& sql, const QVariantList& values)
-{
-    auto result = m_storage->query({sql, values});
-    ASSERT_TRUE(result.ok()) << sql.toStdString() << ": " << result.error().message;
-}
-
-QString ProtocolsFixture::scalar(const QString& sql, const QVariantList& values)
-{
-    auto result = m_storage->query({sql, values});
-    if (!result.ok()) {
-        ADD_FAILURE() << sql.toStdString() << ": " << result.error().message;
-        return {};
-    }
-    return result->next() ? result->value(0).toString() : QStringLiteral("<none>");
-}
-
 void ProtocolsFixture::addUser(int user, int tzg, const char* valid)
 {
     exec(QStringLiteral("INSERT INTO USER(USER_ID, USER_NAME, ZN_ID, TZG_ID, USER_VALID) VALUES (?, ?, 1, ?, ?)"),
@@ -191,12 +87,6 @@ void ProtocolsFixture::addDevice(int deviceId, const QString& ip, const char* va
 {
     exec(QStringLiteral("INSERT INTO DEVICE(DEV_ID, DEV_IP, DEV_VALID, SVR_ID) VALUES (?, ?, ?, ?)"),
          {deviceId, ip, QString::fromLatin1(valid), server});
-}
-
-void ProtocolsFixture::setSetting(int key, const QString& value)
-{
-    exec(QStringLiteral("INSERT INTO SYSSETTING(SYS_ID, SYS_VALUE) VALUES (?, ?) ON DUPLICATE KEY UPDATE SYS_VALUE=?"),
-         {key, value, value});
 }
 
 TerminalAnswer ProtocolsFixture::terminalExchange(const std::vector<std::uint8_t>& request, const QString& from)
@@ -254,31 +144,12 @@ std::vector<std::uint8_t> ProtocolsFixture::fingerImage(int finger, int impressi
         return bytes;
     }
     // Without the real set: a synthetic finger of a fixed identity, sent as a PGM file would be.
-    static std::mutex mutex;
-    static std::map<int, fp::synth::MasterPrint> masters;
-    std::lock_guard lock(mutex);
-    const fp::synth::Finger model = fp::synth::makeFinger(std::uint32_t(9000 + finger));
-    auto master = masters.find(finger);
-    if (master == masters.end())
-        master = masters.emplace(finger, fp::synth::growMaster(model)).first;
-    fp::synth::ImpressionOptions options;
-    options.partialChance = 0; // every impression must be enrollable
-    const fp::Image image = fp::synth::renderImpression(model, master->second, impression, options);
-    const std::string header = "P5\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
-    std::vector<std::uint8_t> bytes(header.begin(), header.end());
-    bytes.insert(bytes.end(), image.pixels.begin(), image.pixels.end());
-    return bytes;
+    return syntheticFingerPgm(std::uint32_t(9000 + finger), impression);
 }
 
 std::string ProtocolsFixture::templateOf(const std::vector<std::uint8_t>& image)
 {
-    constexpr fp::FpEngineX::CallerKey kTestKey = 77;
-    std::array<int, 2> result{};
-    auto extracted = m_engine.ExtractImageFromSensor(image, int(image.size()), false, result, kTestKey);
-    EXPECT_TRUE(extracted.ok() && *extracted == 0);
-    auto text = m_engine.FetchTemplateStr(kTestKey);
-    EXPECT_TRUE(text.ok());
-    return text.ok() ? *text : std::string();
+    return templateOfImage(m_engine, image);
 }
 
 void ProtocolsFixture::enrollDirectly(int user, const std::vector<std::uint8_t>& image)

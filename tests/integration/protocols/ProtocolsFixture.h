@@ -1,26 +1,21 @@
 #pragma once
 // The three listeners on loopback against a scratch database of their own and the real engine:
 // the server on 127.0.0.1 (ports picked by the system), terminals and stations at 127.0.0.2 and up.
-#include <gtest/gtest.h>
-
 #include <QByteArray>
-#include <QSqlQuery>
-#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <vector>
 
 #include "ClientTracker.h"
 #include "Database.h"
+#include "DbTest.h"
 #include "DiscoveryListener.h"
 #include "EventLog.h"
-#include "FailureReporter.h"
 #include "FingerRegistry.h"
-#include "ServerObserver.h"
+#include "RecordingObserver.h"
+#include "RecordingReporter.h"
 #include "ServiceState.h"
 #include "StationHandlers.h"
 #include "StationListener.h"
@@ -33,57 +28,25 @@
 
 namespace tavo::test {
 
-class ProtocolObserver final : public ServerObserver {
-public:
-    void eventLine(const QString& line) override;
-    void statusLine(const QString& line) override;
-    void identifiedUser(const IdentifiedUser& user) override;
-    // Lines without their time stamps.
-    QStringList events();
-    QStringList statuses();
-    QStringList identified();
-
-private:
-    std::mutex m_mutex;
-    QStringList m_events;
-    QStringList m_statuses;
-    QStringList m_identified;
-};
-
-class SilentReporter final : public FailureReporter {
-public:
-    void reportFailure(const QString& text) override;
-    void reportStatus(const QString&) override {}
-    QStringList failures();
-
-private:
-    std::mutex m_mutex;
-    QStringList m_failures;
-};
-
 // A terminal's one exchange: everything the server sent before it closed.
 struct TerminalAnswer {
     QByteArray bytes;
     bool closed = false; // the server closed the connection (within the wait)
 };
 
-class ProtocolsFixture : public ::testing::Test {
+class ProtocolsFixture : public DbTest {
 protected:
     static constexpr int kTerminalReadTimeoutMs = 1500;
     static constexpr int kStationIdleTimeoutMs = 5000;
 
-    static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
 
     // Polls until the condition holds or the time is up; whether it held. Work done on connection
     // threads lands a little after the reply on a loaded machine.
     static bool eventually(const std::function<bool()>& condition, int timeoutMs = 5000);
-    void exec(const QString& sql, const QVariantList& values = {});
-    QString scalar(const QString& sql, const QVariantList& values = {});
     void addUser(int user, int tzg = 1, const char* valid = "Y");
     void addDevice(int deviceId, const QString& ip, const char* valid, int server = 1);
-    void setSetting(int key, const QString& value);
 
     TerminalAnswer terminalExchange(const std::vector<std::uint8_t>& request, const QString& from = QStringLiteral("127.0.0.2"));
     quint16 terminalPort() const { return m_terminalListener->port(); }
@@ -99,15 +62,11 @@ protected:
     // Stores the finger for the user in TEMPLATE and in the zone cache.
     void enrollDirectly(int user, const std::vector<std::uint8_t>& image);
 
-    static std::optional<DbSettings> s_settings;
-    static QString s_skipReason;
-    static QString s_setupError;
-
     QTemporaryDir m_dir;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<Storage> m_storage;
-    SilentReporter m_reporter;
-    ProtocolObserver m_observer;
+    RecordingReporter m_reporter;
+    RecordingObserver m_observer;
     std::unique_ptr<EventLog> m_log;
     std::unique_ptr<TransactionSpool> m_spool;
     std::unique_ptr<TransactionLog> m_transactions;

@@ -55,19 +55,19 @@ TEST_F(HelpersDb, RegisterScannerInsertsDisabledAndNeverEnables)
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT_WS('|', DEV_ID, DEV_VALID, DEV_SN, DEV_MODEL, SVR_ID) FROM DEVICE "
                                     "WHERE DEV_IP='127.0.0.2'")),
               QStringLiteral("5|N|ZENT_5|ZENT Scanner|7"));
-    EXPECT_EQ(m_reporter.statuses, QStringList{QStringLiteral("Insert ZENT : 127.0.0.2")});
+    EXPECT_EQ(m_reporter.statuses(), QStringList{QStringLiteral("Insert ZENT : 127.0.0.2")});
 
     // Seen again through another server: moves to that server, stays disabled.
     ASSERT_TRUE(RegisterScanner(*m_storage, QStringLiteral("127.0.0.2"), QStringLiteral("8")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT_WS('|', DEV_VALID, SVR_ID) FROM DEVICE WHERE DEV_IP='127.0.0.2'")),
               QStringLiteral("N|8"));
-    EXPECT_EQ(m_reporter.statuses.last(), QStringLiteral("Update ZENT : 127.0.0.2"));
+    EXPECT_EQ(m_reporter.statuses().last(), QStringLiteral("Update ZENT : 127.0.0.2"));
 
     // An operator-enabled station keeps its flag.
     ASSERT_TRUE(RegisterScanner(*m_storage, QStringLiteral("127.0.0.4"), QStringLiteral("8")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT DEV_VALID FROM DEVICE WHERE DEV_IP='127.0.0.4'")), QStringLiteral("Y"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DEVICE")), QStringLiteral("2"));
-    EXPECT_TRUE(m_reporter.failures.isEmpty());
+    EXPECT_TRUE(m_reporter.failures().isEmpty());
 }
 
 TEST_F(HelpersDb, ServerAndZoneFoundByAddress)
@@ -105,19 +105,19 @@ TEST_F(HelpersDb, SysLogRowsAreWritten)
 
 TEST_F(HelpersDb, UnreachableDatabaseReportsTheConnectFailure)
 {
-    DbSettings wrong = *s_settings;
+    DbSettings wrong = settings();
     wrong.password = QStringLiteral("not-the-password");
     RecordingReporter reporter;
     DataModule data(wrong, reporter);
     EXPECT_FALSE(data.ConnectToDatabase().ok());
-    ASSERT_EQ(reporter.failures.size(), 1);
-    EXPECT_TRUE(reporter.failures[0].startsWith(QStringLiteral("Unable to connect to Database! Error : ")));
-    EXPECT_FALSE(reporter.failures[0].contains(QStringLiteral("not-the-password")));
+    ASSERT_EQ(reporter.failures().size(), 1);
+    EXPECT_TRUE(reporter.failures()[0].startsWith(QStringLiteral("Unable to connect to Database! Error : ")));
+    EXPECT_FALSE(reporter.failures()[0].contains(QStringLiteral("not-the-password")));
     EXPECT_TRUE(data.connectedServer().isEmpty());
 
-    DataModule good(*s_settings, reporter);
+    DataModule good(settings(), reporter);
     ASSERT_TRUE(good.ConnectToDatabase().ok());
-    EXPECT_EQ(good.connectedDatabase(), s_settings->name);
+    EXPECT_EQ(good.connectedDatabase(), settings().name);
     EXPECT_TRUE(good.openSharedQueries().ok());
 }
 

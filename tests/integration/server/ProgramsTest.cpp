@@ -53,9 +53,9 @@ protected:
 
     ProgramRun configure(const QString& password)
     {
-        return dbsetup({QStringLiteral("configure"), QStringLiteral("--host"), s_settings->server, QStringLiteral("--port"),
-                        QString::number(s_settings->port), QStringLiteral("--database"), s_settings->name,
-                        QStringLiteral("--user"), s_settings->user, QStringLiteral("--password-stdin")},
+        return dbsetup({QStringLiteral("configure"), QStringLiteral("--host"), settings().server, QStringLiteral("--port"),
+                        QString::number(settings().port), QStringLiteral("--database"), settings().name,
+                        QStringLiteral("--user"), settings().user, QStringLiteral("--password-stdin")},
                        password.toUtf8() + "\n");
     }
 
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(Programs, DbSetupStoresSettingsAndTheConsolePasswordWithoutShowingSecrets)
 {
-    ProgramRun run = configure(s_settings->password);
+    ProgramRun run = configure(settings().password);
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
 
     const QString file = m_home.path() + QStringLiteral("/config/TAVO/TAVO.ini");
@@ -72,8 +72,8 @@ TEST_F(Programs, DbSetupStoresSettingsAndTheConsolePasswordWithoutShowingSecrets
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray stored = ini.readAll();
     EXPECT_TRUE(stored.contains("DBPassword="));
-    if (!s_settings->password.isEmpty()) {
-        EXPECT_FALSE(stored.contains(s_settings->password.toUtf8()));
+    if (!settings().password.isEmpty()) {
+        EXPECT_FALSE(stored.contains(settings().password.toUtf8()));
     }
     EXPECT_EQ(ini.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
 
@@ -107,7 +107,7 @@ TEST_F(Programs, ServerFindsItsRowRunsOnceAndStopsOnTerm)
     exec(QStringLiteral("INSERT INTO SERVER(SVR_ID, SVR_NAME, SVR_IP, ZN_ID) VALUES (6, 'local', '127.0.0.1', 4)"));
     addUser(1);
     addTemplate(1, 0);
-    ASSERT_EQ(configure(s_settings->password).exitCode, 0);
+    ASSERT_EQ(configure(settings().password).exitCode, 0);
 
     QProcess server;
     server.setProcessEnvironment(environment());
@@ -119,8 +119,8 @@ TEST_F(Programs, ServerFindsItsRowRunsOnceAndStopsOnTerm)
     EXPECT_TRUE(output.contains(QStringLiteral("Server 6 at 127.0.0.1, zone 4: 1 users, 1 templates")))
         << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("PASSWORD=****")));
-    if (!s_settings->password.isEmpty()) {
-        EXPECT_FALSE(output.contains(s_settings->password));
+    if (!settings().password.isEmpty()) {
+        EXPECT_FALSE(output.contains(settings().password));
     }
 
     QProcess second;
@@ -139,7 +139,7 @@ TEST_F(Programs, ServerFindsItsRowRunsOnceAndStopsOnTerm)
 
 TEST_F(Programs, ServerWithAnUnknownAddressExitsWithAReason)
 {
-    ASSERT_EQ(configure(s_settings->password).exitCode, 0);
+    ASSERT_EQ(configure(settings().password).exitCode, 0);
     QProcess server;
     server.setProcessEnvironment(environment());
     server.setProcessChannelMode(QProcess::MergedChannels);

@@ -16,16 +16,16 @@ TEST_F(StorageOps, ExecDBCommitsAndReportsFailuresWithTheirText)
 {
     EXPECT_TRUE(m_storage->ExecDB({QStringLiteral("INSERT INTO ZONE(ZN_NAME) VALUES (?)"), {QStringLiteral("North")}}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT ZN_NAME FROM ZONE")), QStringLiteral("North"));
-    EXPECT_TRUE(m_reporter.failures.isEmpty());
+    EXPECT_TRUE(m_reporter.failures().isEmpty());
 
     EXPECT_FALSE(m_storage->ExecDB({QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1)"), {}}));
-    ASSERT_EQ(m_reporter.failures.size(), 1);
-    EXPECT_TRUE(m_reporter.failures[0].startsWith(QStringLiteral("ExecDB Failed\n\rError : "))) << m_reporter.failures[0].toStdString();
-    EXPECT_TRUE(m_reporter.failures[0].contains(QStringLiteral("NO_SUCH_TABLE"), Qt::CaseInsensitive));
+    ASSERT_EQ(m_reporter.failures().size(), 1);
+    EXPECT_TRUE(m_reporter.failures()[0].startsWith(QStringLiteral("ExecDB Failed\n\rError : "))) << m_reporter.failures()[0].toStdString();
+    EXPECT_TRUE(m_reporter.failures()[0].contains(QStringLiteral("NO_SUCH_TABLE"), Qt::CaseInsensitive));
 
     EXPECT_FALSE(m_storage->PostDB({QStringLiteral("UPDATE ZONE SET NO_SUCH_COLUMN=1"), {}}));
-    ASSERT_EQ(m_reporter.failures.size(), 2);
-    EXPECT_TRUE(m_reporter.failures[1].startsWith(QStringLiteral("PostDB Failed\n\rError : ")));
+    ASSERT_EQ(m_reporter.failures().size(), 2);
+    EXPECT_TRUE(m_reporter.failures()[1].startsWith(QStringLiteral("PostDB Failed\n\rError : ")));
 }
 
 TEST_F(StorageOps, FailedStatementLeavesNothingBehind)
@@ -50,7 +50,7 @@ TEST_F(StorageOps, DeleteWhereBindsTheValueAndRefusesOddNames)
 
     EXPECT_FALSE(m_storage->DeleteWhere(QStringLiteral("USER; DROP TABLE USER"), QStringLiteral("USER_ID"), 1));
     EXPECT_FALSE(m_storage->DeleteAll(QStringLiteral("USER WHERE 1=0 OR 1")));
-    EXPECT_EQ(m_reporter.failures.size(), 2);
+    EXPECT_EQ(m_reporter.failures().size(), 2);
     EXPECT_TRUE(m_storage->DeleteAll(QStringLiteral("USER")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM USER")), QStringLiteral("0"));
 }
@@ -84,9 +84,9 @@ TEST_F(StorageOps, GetQryPrefixSearch)
     auto bad = m_storage->GetQry(QStringLiteral("ZONE"), QStringLiteral("NO_SUCH"), QStringLiteral("ZN_NAME"),
                                  QStringLiteral("S"));
     EXPECT_FALSE(bad.ok());
-    ASSERT_EQ(m_reporter.failures.size(), 1);
-    EXPECT_TRUE(m_reporter.failures[0].startsWith(QStringLiteral("GetQry Failed.\n\r")));
-    EXPECT_TRUE(m_reporter.failures[0].contains(QStringLiteral(" error raised, with message : ")));
+    ASSERT_EQ(m_reporter.failures().size(), 1);
+    EXPECT_TRUE(m_reporter.failures()[0].startsWith(QStringLiteral("GetQry Failed.\n\r")));
+    EXPECT_TRUE(m_reporter.failures()[0].contains(QStringLiteral(" error raised, with message : ")));
 }
 
 TEST_F(StorageOps, RefreshDBReturnsToTheBookmarkedRow)
@@ -104,8 +104,8 @@ TEST_F(StorageOps, RefreshDBReturnsToTheBookmarkedRow)
     EXPECT_EQ(shorter->value(0).toString(), QStringLiteral("A"));
 
     EXPECT_FALSE(m_storage->RefreshDB({QStringLiteral("SELECT * FROM NO_SUCH_TABLE"), {}}).ok());
-    ASSERT_EQ(m_reporter.failures.size(), 1);
-    EXPECT_TRUE(m_reporter.failures[0].startsWith(QStringLiteral("RefreshDB Failed\n\rError : ")));
+    ASSERT_EQ(m_reporter.failures().size(), 1);
+    EXPECT_TRUE(m_reporter.failures()[0].startsWith(QStringLiteral("RefreshDB Failed\n\rError : ")));
 }
 
 TEST_F(StorageOps, EachThreadHasItsOwnConnection)
@@ -138,7 +138,7 @@ TEST_F(StorageOps, KilledConnectionIsReopenedBeforeTheNextStatement)
 
         if (QString::fromLatin1(next) == QStringLiteral("write")) {
             EXPECT_TRUE(m_storage->ExecDB(insert));
-            EXPECT_TRUE(m_reporter.failures.isEmpty()) << m_reporter.failures.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(m_reporter.failures().isEmpty()) << m_reporter.failures().join(QLatin1Char('|')).toStdString();
         } else {
             EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZONE")), QStringLiteral("1"));
         }

@@ -17,22 +17,10 @@
 #include "Database.h"
 #include "DbSettings.h"
 #include "SettingsStore.h"
-#include "integration/server/TestDatabase.h"
+#include "DbTest.h"
 
 namespace tavo::test {
 namespace {
-
-class ScratchCleanup final : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        QString why;
-        if (auto settings = scratchSettings(QStringLiteral("headless"), &why))
-            dropScratchDatabase(*settings);
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_cleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
 
 quint16 freeTcpPort()
 {
@@ -46,29 +34,18 @@ quint16 freeUdpPort()
     return probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0) ? probe.localPort() : 0;
 }
 
-class Headless : public ::testing::Test {
+class Headless : public DbTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ensureApplication();
-        if (s_settings || !s_skipReason.isEmpty())
-            return;
-        s_settings = scratchSettings(QStringLiteral("headless"), &s_skipReason);
-        if (s_settings)
-            s_setupError = recreateScratchDatabase(*s_settings);
-    }
-
     void SetUp() override
     {
-        if (!s_settings)
-            GTEST_SKIP() << s_skipReason.toStdString();
-        ASSERT_TRUE(s_setupError.isEmpty()) << s_setupError.toStdString();
+        if (!scratchOrSkip(QStringLiteral("headless")))
+            return;
         ASSERT_TRUE(m_home.isValid());
         for (const char* folder : {"config", "runtime", "data", "log"})
             QDir().mkpath(m_home.filePath(QString::fromLatin1(folder)));
         QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_database = std::make_unique<Database>(*s_settings);
+        m_database = std::make_unique<Database>(settings());
         auto db = m_database->connection();
         ASSERT_TRUE(db.ok());
         QSqlQuery query(*db);
@@ -76,7 +53,7 @@ protected:
                                 "INSERT INTO ZONE(ZN_ID, ZN_NAME) VALUES (2, 'zone2')",
                                 "INSERT INTO SERVER(SVR_ID, SVR_NAME, SVR_IP, ZN_ID) VALUES (8, 'svr8', '127.0.0.1', 2)"})
             ASSERT_TRUE(query.exec(QString::fromLatin1(sql))) << sql;
-        storeSettings(*s_settings);
+        storeSettings(settings());
     }
 
     void TearDown() override
@@ -119,9 +96,7 @@ protected:
         return output;
     }
 
-    static std::optional<DbSettings> s_settings;
-    static QString s_skipReason;
-    static QString s_setupError;
+    static const DbSettings& settings() { return *scratchDatabase(QStringLiteral("headless")).settings; }
 
     QTemporaryDir m_home;
     std::unique_ptr<Database> m_database;
@@ -129,9 +104,6 @@ protected:
     quint16 m_stationPort = 0;
 };
 
-std::optional<DbSettings> Headless::s_settings;
-QString Headless::s_skipReason;
-QString Headless::s_setupError;
 
 bool answers(quint16 port)
 {
@@ -183,7 +155,7 @@ TEST_F(Headless, AnAddressInNoServerRowEndsWithAReason)
 
 TEST_F(Headless, AnUnreachableDatabaseEndsWithAReason)
 {
-    DbSettings nowhere = *s_settings;
+    DbSettings nowhere = settings();
     nowhere.port = freeTcpPort(); // nobody listens there
     storeSettings(nowhere);
     QProcess server;
@@ -192,8 +164,8 @@ TEST_F(Headless, AnUnreachableDatabaseEndsWithAReason)
     const QString output = QString::fromUtf8(server.readAll());
     EXPECT_NE(server.exitCode(), 0);
     EXPECT_TRUE(output.contains(QStringLiteral("Unable to connect to Database! Error : "))) << output.toStdString();
-    if (!s_settings->password.isEmpty()) {
-        EXPECT_FALSE(output.contains(s_settings->password));
+    if (!settings().password.isEmpty()) {
+        EXPECT_FALSE(output.contains(settings().password));
     }
 }
 

@@ -34,7 +34,7 @@ TEST_F(Purge, DeletesTransactionsOnOrBeforeTheCutoffOnly)
     ASSERT_TRUE(service().PurgeTransaction(QDate(2007, 10, 31)));
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(LOG_DATE ORDER BY LOG_DATE) FROM GENERAL_LOG")),
               QStringLiteral("2007-10-02,2007-10-31"));
-    EXPECT_TRUE(m_dialogs.dialogs().isEmpty());
+    EXPECT_TRUE(m_dialogs.failures().isEmpty());
 }
 
 } // namespace

@@ -41,8 +41,8 @@ TEST_F(Service, StartShowsEveryStepLoadsTheZoneAndOpensTheListenersLast)
     setSetting(2, QStringLiteral("4"));
     setSetting(3, QStringLiteral("6"));
 
-    ASSERT_TRUE(service().StartService(ServiceMode::Start)) << m_dialogs.dialogs().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(m_dialogs.dialogs().isEmpty()) << m_dialogs.dialogs().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(service().StartService(ServiceMode::Start)) << m_dialogs.failures().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(m_dialogs.failures().isEmpty()) << m_dialogs.failures().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(service().running());
     EXPECT_TRUE(service().engineReady());
     EXPECT_EQ(service().serverId(), QStringLiteral("5"));
@@ -90,7 +90,7 @@ TEST_F(Service, StartShowsEveryStepLoadsTheZoneAndOpensTheListenersLast)
     const int handle = service().cacheHandle();
     EXPECT_TRUE(service().StartService(ServiceMode::Start));
     EXPECT_EQ(service().cacheHandle(), handle) << "a start while running must leave the service as it is";
-    EXPECT_TRUE(m_dialogs.dialogs().isEmpty());
+    EXPECT_TRUE(m_dialogs.failures().isEmpty());
 }
 
 TEST_F(Service, StopClosesTheListenersThenFreesTheCacheAndStartAgainReloads)
@@ -136,8 +136,8 @@ TEST_F(Service, AMachineWithoutServerRowGetsTheAccountDialogAndNothingIsActivate
     exec(QStringLiteral("UPDATE SERVER SET SVR_IP='127.0.0.9'"));
     EXPECT_FALSE(service().StartService(ServiceMode::Start));
     EXPECT_FALSE(service().running());
-    ASSERT_EQ(m_dialogs.dialogs().size(), 1);
-    EXPECT_EQ(m_dialogs.dialogs().first(), QStringLiteral("Your server Account Can't Be Found In TAVO Server Management\n\r"
+    ASSERT_EQ(m_dialogs.failures().size(), 1);
+    EXPECT_EQ(m_dialogs.failures().first(), QStringLiteral("Your server Account Can't Be Found In TAVO Server Management\n\r"
                                                           "Please Configure Your Server Account In TAVO Server Management"));
     EXPECT_FALSE(m_listeners->terminals().listening());
     EXPECT_FALSE(m_listeners->discovery().active());
@@ -162,7 +162,7 @@ TEST_F(Service, AFullLoadThatMetABadTemplateRefusesTheNextStart)
     exec(QStringLiteral("DELETE FROM TEMPLATE WHERE USER_ID=2"));
     EXPECT_FALSE(service().StartService(ServiceMode::Start));
     EXPECT_FALSE(service().running());
-    EXPECT_TRUE(m_dialogs.dialogs().contains(QStringLiteral("TAVO Engine Error. Please ReStart TAVO.")));
+    EXPECT_TRUE(m_dialogs.failures().contains(QStringLiteral("TAVO Engine Error. Please ReStart TAVO.")));
     EXPECT_FALSE(m_listeners->terminals().listening());
 }
 

@@ -1,135 +1,26 @@
 #include "ServiceFixture.h"
 
-#include <QRegularExpression>
-#include <QSqlQuery>
-
-#include "integration/server/TestDatabase.h"
-#include "synth/Synth.h"
+#include "SyntheticFinger.h"
 
 namespace tavo::test {
 
-std::optional<DbSettings> ServiceFixture::s_settings;
-QString ServiceFixture::s_skipReason;
-QString ServiceFixture::s_setupError;
-
-namespace {
-
-class ScratchCleanup final : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        QString why;
-        if (auto settings = scratchSettings(QStringLiteral("service"), &why))
-            dropScratchDatabase(*settings);
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_cleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
-
-QString withoutStamp(QString line)
-{
-    static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d  \\d\\d:\\d\\d:\\d\\d(:\\d{3})?   "));
-    return line.remove(stamp);
-}
-
-} // namespace
-
-void WindowObserver::eventLine(const QString& line)
-{
-    std::lock_guard lock(m_mutex);
-    m_events << withoutStamp(line);
-}
-
-void WindowObserver::statusLine(const QString& line)
-{
-    std::lock_guard lock(m_mutex);
-    m_statuses << withoutStamp(line);
-}
-
-void WindowObserver::serviceLabel(const QString& name, const QString& text)
-{
-    std::lock_guard lock(m_mutex);
-    m_labels << name + QLatin1Char('=') + text;
-}
-
-void WindowObserver::serviceProgress(int position)
-{
-    std::lock_guard lock(m_mutex);
-    m_progress << position;
-}
-
-QStringList WindowObserver::events()
-{
-    std::lock_guard lock(m_mutex);
-    return m_events;
-}
-
-QStringList WindowObserver::statuses()
-{
-    std::lock_guard lock(m_mutex);
-    return m_statuses;
-}
-
-QStringList WindowObserver::labels()
-{
-    std::lock_guard lock(m_mutex);
-    return m_labels;
-}
-
-QList<int> WindowObserver::progress()
-{
-    std::lock_guard lock(m_mutex);
-    return m_progress;
-}
-
-void WindowObserver::clear()
-{
-    std::lock_guard lock(m_mutex);
-    m_events.clear();
-    m_statuses.clear();
-    m_labels.clear();
-    m_progress.clear();
-}
-
-void DialogRecorder::reportFailure(const QString& text)
-{
-    std::lock_guard lock(m_mutex);
-    m_dialogs << text;
-}
-
-QStringList DialogRecorder::dialogs()
-{
-    std::lock_guard lock(m_mutex);
-    return m_dialogs;
-}
-
-void ServiceFixture::SetUpTestSuite()
-{
-    ensureApplication();
-    if (s_settings || !s_skipReason.isEmpty())
-        return;
-    s_settings = scratchSettings(QStringLiteral("service"), &s_skipReason);
-    if (s_settings)
-        s_setupError = recreateScratchDatabase(*s_settings);
-}
-
 void ServiceFixture::SetUp()
 {
-    if (!s_settings)
-        GTEST_SKIP() << s_skipReason.toStdString();
-    ASSERT_TRUE(s_setupError.isEmpty()) << s_setupError.toStdString();
+    const DbSettings* scratch = scratchOrSkip(QStringLiteral("service"));
+    if (!scratch)
+        return;
     ASSERT_TRUE(m_dir.isValid());
-    m_directDatabase = std::make_unique<Database>(*s_settings);
+    m_directDatabase = std::make_unique<Database>(*scratch);
     m_direct = std::make_unique<Storage>(*m_directDatabase, m_dialogs);
-    m_proxy = std::make_unique<TcpProxy>(static_cast<std::uint16_t>(s_settings->port));
+    m_checks = m_direct.get();
+    m_proxy = std::make_unique<TcpProxy>(static_cast<std::uint16_t>(scratch->port));
     ASSERT_TRUE(m_proxy->start());
-    DbSettings relayed = *s_settings;
+    DbSettings relayed = *scratch;
     relayed.server = QStringLiteral("127.0.0.1");
     relayed.port = m_proxy->port();
     m_database = std::make_unique<Database>(relayed);
     m_storage = std::make_unique<Storage>(*m_database, m_dialogs);
-    for (const char* table : {"USER", "TEMPLATE", "ZONE", "SERVER", "DEVICE", "CLIENT", "GENERAL_LOG", "SYSLOG"})
-        exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+    emptyTables({"USER", "TEMPLATE", "ZONE", "SERVER", "DEVICE", "CLIENT", "GENERAL_LOG", "SYSLOG"});
     setSetting(7, QStringLiteral("0"));
     exec(QStringLiteral("INSERT INTO ZONE(ZN_ID, ZN_NAME) VALUES (3, 'zone3')"));
     exec(QStringLiteral("INSERT INTO SERVER(SVR_ID, SVR_NAME, SVR_IP, ZN_ID) VALUES (5, 'svr5', '127.0.0.1', 3)"));
@@ -152,28 +43,7 @@ void ServiceFixture::TearDown()
 {
     m_service.reset(); // stops a running service: listeners closed before the cache goes
     m_listeners.reset();
-}
-
-void ServiceFixture::exec(const QString& sql, const QVariantList& values)
-{
-    auto result = m_direct->query({sql, values});
-    ASSERT_TRUE(result.ok()) << sql.toStdString() << ": " << result.error().message;
-}
-
-QString ServiceFixture::scalar(const QString& sql, const QVariantList& values)
-{
-    auto result = m_direct->query({sql, values});
-    if (!result.ok()) {
-        ADD_FAILURE() << sql.toStdString() << ": " << result.error().message;
-        return {};
-    }
-    return result->next() ? result->value(0).toString() : QStringLiteral("<none>");
-}
-
-void ServiceFixture::setSetting(int key, const QString& value)
-{
-    exec(QStringLiteral("INSERT INTO SYSSETTING(SYS_ID, SYS_VALUE) VALUES (?, ?) ON DUPLICATE KEY UPDATE SYS_VALUE=?"),
-         {key, value, value});
+    m_checks = nullptr;
 }
 
 void ServiceFixture::addUser(int user)
@@ -190,27 +60,12 @@ void ServiceFixture::addTemplate(int user, int slot, const QString& text)
 
 std::vector<std::uint8_t> ServiceFixture::fingerImage(int finger, int impression)
 {
-    const fp::synth::Finger model = fp::synth::makeFinger(std::uint32_t(7000 + finger));
-    fp::synth::ImpressionOptions options;
-    options.partialChance = 0;
-    const fp::Image image = fp::synth::renderImpression(model, fp::synth::growMaster(model), impression, options);
-    const std::string header = "P5\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
-    std::vector<std::uint8_t> bytes(header.begin(), header.end());
-    bytes.insert(bytes.end(), image.pixels.begin(), image.pixels.end());
-    return bytes;
+    return syntheticFingerPgm(std::uint32_t(7000 + finger), impression);
 }
 
 QString ServiceFixture::fingerTemplate(int finger)
 {
-    const std::vector<std::uint8_t> bytes = fingerImage(finger, 1);
-    constexpr fp::FpEngineX::CallerKey kKey = 91;
-    std::array<int, 2> result{};
-    auto extracted = m_engine.ExtractImageFromSensor(bytes, int(bytes.size()), false, result, kKey);
-    EXPECT_TRUE(extracted.ok() && *extracted == 0);
-    auto text = m_engine.FetchTemplateStr(kKey);
-    EXPECT_TRUE(text.ok());
-    m_engine.ForgetCaller(kKey);
-    return text.ok() ? QString::fromStdString(*text) : QString();
+    return QString::fromStdString(templateOfImage(m_engine, fingerImage(finger, 1)));
 }
 
 } // namespace tavo::test

@@ -2,24 +2,18 @@
 // The service controller against a scratch database of its own (tavo_test_service), the real engine
 // and real listeners on loopback (ports picked by the system), with an observer that keeps what the
 // service window and the logs were shown.
-#include <gtest/gtest.h>
-
-#include <QMap>
-#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <string>
 
 #include "ClientTracker.h"
 #include "Database.h"
+#include "DbTest.h"
 #include "EventLog.h"
-#include "FailureReporter.h"
 #include "FingerRegistry.h"
+#include "RecordingObserver.h"
+#include "RecordingReporter.h"
 #include "ServerListeners.h"
-#include "ServerObserver.h"
 #include "ServiceController.h"
 #include "ServiceState.h"
 #include "Storage.h"
@@ -30,49 +24,11 @@
 
 namespace tavo::test {
 
-// Lines are kept without their time stamps.
-class WindowObserver final : public ServerObserver {
-public:
-    void eventLine(const QString& line) override;
-    void statusLine(const QString& line) override;
-    void serviceLabel(const QString& name, const QString& text) override;
-    void serviceProgress(int position) override;
-
-    QStringList events();
-    QStringList statuses();
-    // Every text a label was given, in order, as "name=text".
-    QStringList labels();
-    QList<int> progress();
-    void clear();
-
-private:
-    std::mutex m_mutex;
-    QStringList m_events;
-    QStringList m_statuses;
-    QStringList m_labels;
-    QList<int> m_progress;
-};
-
-class DialogRecorder final : public FailureReporter {
-public:
-    void reportFailure(const QString& text) override;
-    void reportStatus(const QString&) override {}
-    QStringList dialogs();
-
-private:
-    std::mutex m_mutex;
-    QStringList m_dialogs;
-};
-
-class ServiceFixture : public ::testing::Test {
+class ServiceFixture : public DbTest {
 protected:
-    static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
 
-    void exec(const QString& sql, const QVariantList& values = {});
-    QString scalar(const QString& sql, const QVariantList& values = {});
-    void setSetting(int key, const QString& value);
     void addUser(int user);
     void addTemplate(int user, int slot, const QString& text);
     // Impression 1.. of a synthetic finger of the given identity, as the bytes of a PGM file.
@@ -82,10 +38,6 @@ protected:
 
     ServiceController& service() { return *m_service; }
 
-    static std::optional<DbSettings> s_settings;
-    static QString s_skipReason;
-    static QString s_setupError;
-
     QTemporaryDir m_dir;
     // The service reaches the database through a relay that a test may take down; the test's own checks
     // go straight to it.
@@ -94,8 +46,8 @@ protected:
     std::unique_ptr<Storage> m_storage;
     std::unique_ptr<Database> m_directDatabase;
     std::unique_ptr<Storage> m_direct;
-    DialogRecorder m_dialogs;
-    WindowObserver m_observer;
+    RecordingReporter m_dialogs;
+    RecordingObserver m_observer;
     std::unique_ptr<EventLog> m_log;
     std::unique_ptr<TransactionSpool> m_spool;
     std::unique_ptr<TransactionLog> m_transactions;

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "EventLoopWaits.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

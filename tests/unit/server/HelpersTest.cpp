@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Helpers.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "UserTemplates.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // address, the console password hash and the names allowed into statement text.
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <QFile>
 #include <QTemporaryDir>
