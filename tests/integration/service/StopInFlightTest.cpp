@@ -1,0 +1,74 @@
+// Stopping the service while terminals are identifying: a request already taken in is answered with
+// the right user before the zone's cache goes; one that comes during or after the stop may find the
+// port closed. Never a wrong answer (the cache freed under a search would answer "nobody" or worse),
+// and no refusal of a request that was over before the stop began.
+#include "ServiceFixture.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "TerminalExchange.h"
+#include "TerminalListener.h"
+#include "TerminalRequestEncoder.h"
+
+namespace tavo::test {
+namespace {
+
+using ServiceStop = ServiceFixture;
+
+TEST_F(ServiceStop, RequestsInFlightAreAnsweredRightAndLaterOnesFindThePortClosed)
+{
+    addUser(1);
+    addTemplate(1, 0, fingerTemplate(1));
+    exec(QStringLiteral("INSERT INTO DEVICE(DEV_ID, DEV_IP, DEV_VALID, SVR_ID) VALUES (4, '127.0.0.2', 'Y', 5)"));
+    setSetting(2, QStringLiteral("16"));
+    ASSERT_TRUE(service().StartService(ServiceMode::Start));
+    const quint16 port = m_listeners->terminals().port();
+
+    protocol::TerminalRequest identify;
+    identify.command = 1;
+    identify.terminalNo = 4;
+    identify.image = fingerImage(1, 2);
+    const std::vector<std::uint8_t> request = protocol::encodeTerminalRequest(identify);
+
+    std::atomic<bool> stopping{false};
+    std::atomic<int> answeredRight{0};
+    std::mutex mutex;
+    std::vector<std::string> wrong;
+    auto terminal = [&] {
+        // Keeps identifying until a request begun after the stop began has been made.
+        for (bool afterStop = false; !afterStop;) {
+            afterStop = stopping;
+            const IdentifyAnswer answer = identifyOnce(port, request);
+            const bool duringStop = stopping;
+            if (answer.userId == 1) {
+                ++answeredRight;
+            } else if (answer.userId != -1 || !duringStop) {
+                std::lock_guard lock(mutex);
+                wrong.push_back("user " + std::to_string(answer.userId) + ": " + answer.failure);
+            }
+        }
+    };
+    std::vector<std::thread> terminals;
+    for (int i = 0; i < 4; ++i)
+        terminals.emplace_back(terminal);
+    while (answeredRight < 4)
+        std::this_thread::yield();
+
+    stopping = true;
+    ASSERT_TRUE(service().StartService(ServiceMode::Stop));
+    for (auto& thread : terminals)
+        thread.join();
+
+    EXPECT_TRUE(wrong.empty()) << wrong.front();
+    EXPECT_FALSE(service().running());
+    EXPECT_FALSE(m_listeners->terminals().listening());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM GENERAL_LOG WHERE USER_ID=1")),
+              QString::number(answeredRight.load()))
+        << "every answered identification is recorded, once";
+    setSetting(2, QStringLiteral("5"));
+}
+
+} // namespace
+} // namespace tavo::test
