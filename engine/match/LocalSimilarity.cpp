@@ -42,23 +42,25 @@ struct PopcntCounting {
         for (int w = 0; w < kCylinderWords; ++w) n += std::popcount(ca[w] ^ cb[w]);
         return n;
     }
-    static MaskedAndShared maskedAndShared(const std::uint64_t* p, const std::uint64_t* m, const std::uint64_t* q) {
-        MaskedAndShared c{0, 0};
-        for (int w = 0; w < kCylinderWords; ++w) {
-            c.masked += std::popcount(p[w] & m[w % kSpatialWords]);
-            c.shared += std::popcount(p[w] & q[w]);
-        }
-        return c;
+    static constexpr bool kUsesPlanes = true;
+
+    static int maskedCount(const std::uint64_t* planes, const std::uint64_t* m) {
+        int n = 0;
+        for (int w = 0; w < kSpatialWords; ++w)
+            n += std::popcount(planes[w] & m[w]) + 2 * std::popcount(planes[kSpatialWords + w] & m[w]) +
+                 4 * std::popcount(planes[2 * kSpatialWords + w] & m[w]);
+        return n;
     }
-    static BothMasked bothMasked(const std::uint64_t* ca, const std::uint64_t* ma, const std::uint64_t* cb,
-                                 const std::uint64_t* mb) {
-        BothMasked c{0, 0, 0};
-        for (int w = 0; w < kCylinderWords; ++w) {
-            c.a += std::popcount(ca[w] & mb[w % kSpatialWords]);
-            c.b += std::popcount(cb[w] & ma[w % kSpatialWords]);
-            c.shared += std::popcount(ca[w] & cb[w]);
-        }
-        return c;
+    static int sharedCount(const std::uint64_t* ca, const std::uint64_t* cb) {
+        int n = 0;
+        for (int w = 0; w < kCylinderWords; ++w) n += std::popcount(ca[w] & cb[w]);
+        return n;
+    }
+    static MaskedAndShared maskedAndShared(local::CylinderView p, const std::uint64_t* m, const std::uint64_t* q) {
+        return {maskedCount(p.planes, m), sharedCount(p.cells, q)};
+    }
+    static BothMasked bothMasked(local::CylinderView a, const std::uint64_t* ma, local::CylinderView b, const std::uint64_t* mb) {
+        return {maskedCount(a.planes, mb), maskedCount(b.planes, ma), sharedCount(a.cells, b.cells)};
     }
 };
 

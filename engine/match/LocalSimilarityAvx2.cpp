@@ -28,8 +28,9 @@ FP_AVX2_HELPER inline __m256i byteCounts(__m256i v) {
     return _mm256_add_epi8(_mm256_shuffle_epi8(table, lo), _mm256_shuffle_epi8(table, hi));
 }
 
-// Byte counts of all six layers fit a byte (at most 6 x 8 = 48); their sums over eight bytes
-// (at most 384) fit 21-bit fields, so up to three counts share one horizontal sum.
+// Byte counts of all six layers fit a byte (at most 6 x 8 = 48, or 56 for weighted planes); their
+// sums over eight bytes (at most 448) fit 21-bit fields, so up to three counts share one
+// horizontal sum.
 FP_AVX2_HELPER inline __m256i widened(__m256i bytes) { return _mm256_sad_epu8(bytes, _mm256_setzero_si256()); }
 
 FP_AVX2_HELPER inline std::uint64_t laneSum(__m256i v) {
@@ -40,6 +41,8 @@ FP_AVX2_HELPER inline std::uint64_t laneSum(__m256i v) {
 constexpr std::uint64_t kField = (std::uint64_t{1} << 21) - 1;
 
 struct Avx2Counting {
+    static constexpr bool kUsesPlanes = true;
+
     FP_AVX2 static int xorCount(const std::uint64_t* ca, const std::uint64_t* cb) {
         __m256i bytes = _mm256_setzero_si256();
         for (int k = 0; k < kAngularCells; ++k)
@@ -47,28 +50,31 @@ struct Avx2Counting {
         return static_cast<int>(laneSum(widened(bytes)));
     }
 
-    FP_AVX2 static MaskedAndShared maskedAndShared(const std::uint64_t* p, const std::uint64_t* m, const std::uint64_t* q) {
-        const __m256i mask = load(m);
-        __m256i masked = _mm256_setzero_si256(), shared = _mm256_setzero_si256();
-        for (int k = 0; k < kAngularCells; ++k) {
-            const __m256i layer = load(p + k * kSpatialWords);
-            masked = _mm256_add_epi8(masked, byteCounts(_mm256_and_si256(layer, mask)));
-            shared = _mm256_add_epi8(shared, byteCounts(_mm256_and_si256(layer, load(q + k * kSpatialWords))));
-        }
+    // Byte counts of the three planes under a mask, weighted 1, 2 and 4 (at most 56 a byte).
+    FP_AVX2 static __m256i maskedBytes(const std::uint64_t* planes, __m256i mask) {
+        __m256i bytes = byteCounts(_mm256_and_si256(load(planes + 2 * kSpatialWords), mask));
+        bytes = _mm256_add_epi8(bytes, bytes);
+        bytes = _mm256_add_epi8(bytes, byteCounts(_mm256_and_si256(load(planes + kSpatialWords), mask)));
+        bytes = _mm256_add_epi8(bytes, bytes);
+        return _mm256_add_epi8(bytes, byteCounts(_mm256_and_si256(load(planes), mask)));
+    }
+
+    FP_AVX2 static __m256i sharedBytes(const std::uint64_t* ca, const std::uint64_t* cb) {
+        __m256i bytes = _mm256_setzero_si256();
+        for (int k = 0; k < kAngularCells; ++k)
+            bytes = _mm256_add_epi8(bytes, byteCounts(_mm256_and_si256(load(ca + k * kSpatialWords), load(cb + k * kSpatialWords))));
+        return bytes;
+    }
+
+    FP_AVX2 static MaskedAndShared maskedAndShared(CylinderView p, const std::uint64_t* m, const std::uint64_t* q) {
+        const __m256i masked = maskedBytes(p.planes, load(m)), shared = sharedBytes(p.cells, q);
         const std::uint64_t total = laneSum(_mm256_add_epi64(widened(masked), _mm256_slli_epi64(widened(shared), 21)));
         return {static_cast<int>(total & kField), static_cast<int>(total >> 21)};
     }
 
-    FP_AVX2 static BothMasked bothMasked(const std::uint64_t* ca, const std::uint64_t* ma, const std::uint64_t* cb,
-                                         const std::uint64_t* mb) {
-        const __m256i maskA = load(ma), maskB = load(mb);
-        __m256i countA = _mm256_setzero_si256(), countB = _mm256_setzero_si256(), shared = _mm256_setzero_si256();
-        for (int k = 0; k < kAngularCells; ++k) {
-            const __m256i x = load(ca + k * kSpatialWords), y = load(cb + k * kSpatialWords);
-            countA = _mm256_add_epi8(countA, byteCounts(_mm256_and_si256(x, maskB)));
-            countB = _mm256_add_epi8(countB, byteCounts(_mm256_and_si256(y, maskA)));
-            shared = _mm256_add_epi8(shared, byteCounts(_mm256_and_si256(x, y)));
-        }
+    FP_AVX2 static BothMasked bothMasked(CylinderView a, const std::uint64_t* ma, CylinderView b, const std::uint64_t* mb) {
+        const __m256i countA = maskedBytes(a.planes, load(mb)), countB = maskedBytes(b.planes, load(ma));
+        const __m256i shared = sharedBytes(a.cells, b.cells);
         const __m256i packed = _mm256_add_epi64(_mm256_add_epi64(widened(countA), _mm256_slli_epi64(widened(countB), 21)),
                                                 _mm256_slli_epi64(widened(shared), 42));
         const std::uint64_t total = laneSum(packed);

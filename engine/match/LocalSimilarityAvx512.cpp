@@ -29,6 +29,9 @@ constexpr std::uint64_t kField = (std::uint64_t{1} << 21) - 1;
 FP_AVX512_HELPER inline std::uint64_t total(__m512i v) { return static_cast<std::uint64_t>(_mm512_reduce_add_epi64(v)); }
 
 struct Avx512Counting {
+    // Three registers of layers count as fast as two of planes would.
+    static constexpr bool kUsesPlanes = false;
+
     FP_AVX512 static int xorCount(const std::uint64_t* ca, const std::uint64_t* cb) {
         const __m512i sum = _mm512_add_epi64(_mm512_add_epi64(count(_mm512_xor_si512(load(ca), load(cb))),
                                                               count(_mm512_xor_si512(load(ca + 8), load(cb + 8)))),
@@ -36,9 +39,9 @@ struct Avx512Counting {
         return static_cast<int>(total(sum));
     }
 
-    FP_AVX512 static MaskedAndShared maskedAndShared(const std::uint64_t* p, const std::uint64_t* m, const std::uint64_t* q) {
+    FP_AVX512 static MaskedAndShared maskedAndShared(CylinderView view, const std::uint64_t* m, const std::uint64_t* q) {
         const __m512i mask = load(m);
-        const __m512i p0 = load(p), p1 = load(p + 8), p2 = load(p + 16);
+        const __m512i p0 = load(view.cells), p1 = load(view.cells + 8), p2 = load(view.cells + 16);
         const __m512i masked = _mm512_add_epi64(
             _mm512_add_epi64(count(_mm512_and_si512(p0, mask)), count(_mm512_and_si512(p1, mask))), count(_mm512_and_si512(p2, mask)));
         const __m512i shared = _mm512_add_epi64(_mm512_add_epi64(count(_mm512_and_si512(p0, load(q))), count(_mm512_and_si512(p1, load(q + 8)))),
@@ -47,11 +50,10 @@ struct Avx512Counting {
         return {static_cast<int>(t & kField), static_cast<int>(t >> 21)};
     }
 
-    FP_AVX512 static BothMasked bothMasked(const std::uint64_t* ca, const std::uint64_t* ma, const std::uint64_t* cb,
-                                           const std::uint64_t* mb) {
+    FP_AVX512 static BothMasked bothMasked(CylinderView a, const std::uint64_t* ma, CylinderView b, const std::uint64_t* mb) {
         const __m512i maskA = load(ma), maskB = load(mb);
-        const __m512i a0 = load(ca), a1 = load(ca + 8), a2 = load(ca + 16);
-        const __m512i b0 = load(cb), b1 = load(cb + 8), b2 = load(cb + 16);
+        const __m512i a0 = load(a.cells), a1 = load(a.cells + 8), a2 = load(a.cells + 16);
+        const __m512i b0 = load(b.cells), b1 = load(b.cells + 8), b2 = load(b.cells + 16);
         const __m512i countA = _mm512_add_epi64(
             _mm512_add_epi64(count(_mm512_and_si512(a0, maskB)), count(_mm512_and_si512(a1, maskB))), count(_mm512_and_si512(a2, maskB)));
         const __m512i countB = _mm512_add_epi64(

@@ -2,8 +2,9 @@
 // Inside the matcher: the loop over all cylinder pairs behind collectPairs, written once for every
 // bit-counting variant. A variant supplies three counts (struct with static functions):
 //   int xorCount(ca, cb)                     |ca xor cb|, for two cylinders wholly inside their prints
-//   MaskedAndShared maskedAndShared(p, m, q) |p and m|, |p and q|  (m: a doubled mask)
-//   BothMasked bothMasked(ca, ma, cb, mb)    |ca and mb|, |cb and ma|, |ca and cb|
+//   MaskedAndShared maskedAndShared(p, m, q) |p and m|, |p.cells and q|  (m: a doubled mask)
+//   BothMasked bothMasked(a, ma, b, mb)      |a and mb|, |b and ma|, |a.cells and b.cells|
+// and says whether it wants the layer-count planes (kUsesPlanes) for its masked counts.
 // Cylinder bits lie only inside their own mask and a mask only inside the disc, so over the cells
 // both cylinders can see, x = ca and mb, y = cb and ma, and x xor y has |x| + |y| - 2 |ca and cb|
 // bits: an exact identity, so every variant and the plain definition agree to the last bit.
@@ -20,6 +21,32 @@ namespace fp::local {
 
 inline constexpr int kMinMatchable =
     static_cast<int>(mcc::kMinMatchableShare * mcc::kSpatialCells * mcc::kSpatialCells + 0.999);
+
+// A cylinder's layers, and when the variant wants them, its layer-count planes (layerCountPlanes).
+struct CylinderView {
+    const std::uint64_t* cells;
+    const std::uint64_t* planes;
+};
+
+inline constexpr int kPlaneWords = 3 * mcc::kSpatialWords;
+
+// For each cell, how many of the six layers have it set, as three bit planes of weight 1, 2 and 4
+// (carry-save addition). Counting a cylinder under a mask then takes three words per spatial word
+// instead of six; a mask is the same for every layer, so nothing is lost.
+inline void layerCountPlanes(const std::uint64_t* c, std::uint64_t* planes) {
+    static_assert(mcc::kAngularCells == 6, "two full adders and one half adder");
+    constexpr int W = mcc::kSpatialWords;
+    for (int w = 0; w < W; ++w) {
+        const std::uint64_t l0 = c[w], l1 = c[W + w], l2 = c[2 * W + w];
+        const std::uint64_t l3 = c[3 * W + w], l4 = c[4 * W + w], l5 = c[5 * W + w];
+        const std::uint64_t s1 = l0 ^ l1 ^ l2, c1 = (l0 & l1) | (l2 & (l0 ^ l1));
+        const std::uint64_t s2 = l3 ^ l4 ^ l5, c2 = (l3 & l4) | (l5 & (l3 ^ l4));
+        const std::uint64_t t = s1 & s2;
+        planes[w] = s1 ^ s2;
+        planes[W + w] = c1 ^ c2 ^ t;
+        planes[2 * W + w] = (c1 & c2) | (t & (c1 ^ c2));
+    }
+}
 
 struct MaskedAndShared {
     int masked, shared;
@@ -73,6 +100,16 @@ template <class Counting>
     const float* root = roots();
     const Partners partners(b);
     pairs.reserve(pairs.size() + a.size() * b.size());
+    // Planes of every candidate cylinder, made once per comparison; the probe's, once per row.
+    thread_local std::vector<std::uint64_t> planesOfB;
+    std::array<std::uint64_t, kPlaneWords> planesOfA{};
+    if constexpr (Counting::kUsesPlanes) {
+        planesOfB.resize(b.size() * kPlaneWords);
+        for (std::size_t j = 0; j < b.size(); ++j) layerCountPlanes(b.cells(j).data(), planesOfB.data() + j * kPlaneWords);
+    }
+    auto viewOfB = [&](std::size_t j) {
+        return CylinderView{b.cells(j).data(), Counting::kUsesPlanes ? planesOfB.data() + j * kPlaneWords : nullptr};
+    };
     // Counts of one probe minutia against every candidate minutia, turned into similarities in a
     // second pass: apart, both loops keep many pairs in flight instead of waiting on each division.
     // The minutiae left out of `partners` keep counts of 0, i.e. similarity 0.
@@ -85,6 +122,10 @@ template <class Counting>
     for (std::size_t i = 0; i < a.size(); ++i) {
         const std::uint64_t* ca = a.cells(i).data();
         const std::uint64_t* ma = a.doubledMask(i);
+        if (a.fullyInside(i) || a.validCount(i) >= kMinMatchable) {
+            if constexpr (Counting::kUsesPlanes) layerCountPlanes(ca, planesOfA.data());
+        }
+        const CylinderView viewOfA{ca, planesOfA.data()};
         if (a.fullyInside(i)) {
             // Every cell b can see, a can see too.
             const int countA = a.setCount(i);
@@ -94,7 +135,7 @@ template <class Counting>
             }
             for (int n = 0; n < partners.cutCount; ++n) {
                 const std::size_t j = partners.cut[static_cast<std::size_t>(n)];
-                const MaskedAndShared c = Counting::maskedAndShared(ca, b.doubledMask(j), b.cells(j).data());
+                const MaskedAndShared c = Counting::maskedAndShared(viewOfA, b.doubledMask(j), b.cells(j).data());
                 setCounts(j, c.masked, b.setCount(j), c.masked + b.setCount(j) - 2 * c.shared);
             }
         } else {
@@ -102,7 +143,7 @@ template <class Counting>
             const int countA = a.setCount(i);
             for (int n = 0; n < partners.insideCount; ++n) {
                 const std::size_t j = partners.inside[static_cast<std::size_t>(n)];
-                const MaskedAndShared c = Counting::maskedAndShared(b.cells(j).data(), ma, ca);
+                const MaskedAndShared c = Counting::maskedAndShared(viewOfB(j), ma, ca);
                 setCounts(j, countA, c.masked, countA + c.masked - 2 * c.shared);
             }
             for (int n = 0; n < partners.cutCount; ++n) {
@@ -112,7 +153,7 @@ template <class Counting>
                     setCounts(j, 0, 0, 0);
                     continue;
                 }
-                const BothMasked c = Counting::bothMasked(ca, ma, b.cells(j).data(), mb);
+                const BothMasked c = Counting::bothMasked(viewOfA, ma, viewOfB(j), mb);
                 setCounts(j, c.a, c.b, c.a + c.b - 2 * c.shared);
             }
         }
