@@ -4,6 +4,10 @@
 #include <array>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
+
 namespace fp {
 namespace {
 
@@ -42,15 +46,39 @@ constexpr float kDistCut = 11.0f;
 constexpr float kAngleCut = 0.6f;
 
 
-float compatibility(const PreparedMinutia& at, const PreparedMinutia& ak, const PreparedMinutia& bt,
-                    const PreparedMinutia& bk) {
-    const float ax = at.x - ak.x, ay = at.y - ak.y, bx = bt.x - bk.x, by = bt.y - bk.y;
-    const float d1 = std::abs(std::sqrt(ax * ax + ay * ay) - std::sqrt(bx * bx + by * by));
-    if (d1 > kDistCut) return 0.0f;
-    const float d2 = std::abs(angleDiff(angleDiff(at.angle, ak.angle), angleDiff(bt.angle, bk.angle)));
+// The chosen pairs' minutiae side by side, so that the distance test runs over many pairs at once.
+struct ChosenMinutiae {
+    std::array<float, MatchTemplate::kMaxMinutiae> ax, ay, aAngle, bx, by, bAngle;
+};
+
+// How far apart the distances between pair t and each later pair are on the two sides. Four at a
+// time where SSE2 is there: the same operations in the same order, so the same values.
+void distanceGaps(const ChosenMinutiae& m, std::size_t t, std::size_t n, float* gap) {
+    std::size_t k = t + 1;
+#ifdef __SSE2__
+    const __m128 tax = _mm_set1_ps(m.ax[t]), tay = _mm_set1_ps(m.ay[t]), tbx = _mm_set1_ps(m.bx[t]), tby = _mm_set1_ps(m.by[t]);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    for (; k + 4 <= n; k += 4) {
+        const __m128 ax = _mm_sub_ps(tax, _mm_loadu_ps(&m.ax[k])), ay = _mm_sub_ps(tay, _mm_loadu_ps(&m.ay[k]));
+        const __m128 bx = _mm_sub_ps(tbx, _mm_loadu_ps(&m.bx[k])), by = _mm_sub_ps(tby, _mm_loadu_ps(&m.by[k]));
+        const __m128 da = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay)));
+        const __m128 db = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(bx, bx), _mm_mul_ps(by, by)));
+        _mm_storeu_ps(&gap[k], _mm_and_ps(_mm_sub_ps(da, db), magnitude));
+    }
+#endif
+    for (; k < n; ++k) {
+        const float ax = m.ax[t] - m.ax[k], ay = m.ay[t] - m.ay[k], bx = m.bx[t] - m.bx[k], by = m.by[t] - m.by[k];
+        gap[k] = std::abs(std::sqrt(ax * ax + ay * ay) - std::sqrt(bx * bx + by * by));
+    }
+}
+
+// The rest of the compatibility of pairs t and k, whose distance gap d1 is within kDistCut.
+float compatibility(const ChosenMinutiae& m, std::size_t t, std::size_t k, float d1) {
+    const float ax = m.ax[t] - m.ax[k], ay = m.ay[t] - m.ay[k], bx = m.bx[t] - m.bx[k], by = m.by[t] - m.by[k];
+    const float d2 = std::abs(angleDiff(angleDiff(m.aAngle[t], m.aAngle[k]), angleDiff(m.bAngle[t], m.bAngle[k])));
     if (d2 > kAngleCut) return 0.0f;
-    const float ra = angleDiff(at.angle, fastAtan2(ay, ax));
-    const float rb = angleDiff(bt.angle, fastAtan2(by, bx));
+    const float ra = angleDiff(m.aAngle[t], fastAtan2(ay, ax));
+    const float rb = angleDiff(m.bAngle[t], fastAtan2(by, bx));
     const float d3 = std::abs(angleDiff(ra, rb));
     if (d3 > kAngleCut) return 0.0f;
     return sigmoidf(d1, static_cast<float>(kDistMu), static_cast<float>(kDistTau)) *
@@ -106,16 +134,25 @@ double consolidate(const MatchTemplate& a, const MatchTemplate& b, std::vector<C
     thread_local std::vector<Link> links;
     thread_local std::vector<float> lambda, next, initial;
     links.clear();
-    for (std::size_t t = 0; t < nR; ++t)
+    // Pairs are one-to-one after the greedy choice, so no two share a minutia.
+    ChosenMinutiae chosen;
+    for (std::size_t t = 0; t < nR; ++t) {
+        const PreparedMinutia& ma = a.minutia(all[t].a);
+        const PreparedMinutia& mb = b.minutia(all[t].b);
+        chosen.ax[t] = ma.x, chosen.ay[t] = ma.y, chosen.aAngle[t] = ma.angle;
+        chosen.bx[t] = mb.x, chosen.by[t] = mb.y, chosen.bAngle[t] = mb.angle;
+    }
+    std::array<float, MatchTemplate::kMaxMinutiae> gap;
+    for (std::size_t t = 0; t < nR; ++t) {
+        distanceGaps(chosen, t, nR, gap.data());
         for (std::size_t k = t + 1; k < nR; ++k) {
-            const CandidatePair& p = pairs[t];
-            const CandidatePair& q = pairs[k];
-            if (p.a == q.a || p.b == q.b) continue;
-            const float c = compatibility(a.minutia(p.a), a.minutia(q.a), b.minutia(p.b), b.minutia(q.b));
+            if (gap[k] > kDistCut) continue; // most pairs end here
+            const float c = compatibility(chosen, t, k, gap[k]);
             if (c <= 0) continue;
             links.push_back({static_cast<std::uint16_t>(t), static_cast<std::uint16_t>(k), c});
             links.push_back({static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(t), c});
         }
+    }
     initial.resize(nR);
     lambda.resize(nR);
     next.resize(nR);
