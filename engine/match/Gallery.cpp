@@ -28,8 +28,9 @@ Gallery::~Gallery() = default;
 Status Gallery::add(int userId, const Features& features) {
     if (userId <= 0) return makeError(ErrorCode::InvalidArgument, "gallery user id must be positive");
     const auto minutiae = compactMinutiae(features);
+    const auto codes = minutiaCodes(minutiae);
     const std::size_t shard = m_nextShard.fetch_add(1) % m_shards.size();
-    if (!m_shards[shard]->add(userId, minutiae))
+    if (!m_shards[shard]->add(userId, minutiae, codes))
         return makeError(ErrorCode::InvalidArgument, "gallery is full");
     return Ok{};
 }
@@ -56,29 +57,42 @@ std::size_t Gallery::memoryBytes() const {
 Gallery::Match Gallery::search(const Features& probe, int threshold) const {
     const auto minutiae = compactMinutiae(probe);
     const auto keys = probePairKeys(minutiae);
-    const std::size_t probePairs = keys.size() / kProbeKeysPerPair;
     const MatchTemplate prepared = prepareTemplate(expandMinutiae(minutiae));
     if (keys.empty() || prepared.empty()) return {};
+    CoarseTemplate coarse;
+    coarse.assign(minutiae, minutiaCodes(minutiae, prepared));
 
-    const std::size_t limit = m_options.shortlist;
+    GalleryQuery query;
+    query.keys = keys;
+    query.coarse = &coarse;
+    query.byVotes = m_options.shortlist;
+    query.byCoarse = m_options.coarsePool > 0 ? m_options.coarseShortlist : 0;
+    query.coarsePool = (m_options.coarsePool + m_shards.size() - 1) / m_shards.size();
     std::vector<std::vector<GalleryCandidate>> perShard(m_shards.size());
-    m_pool->run(m_shards.size(), [&](std::size_t s) { m_shards[s]->rank(keys, probePairs, limit, perShard[s]); });
-    std::vector<GalleryCandidate> shortlist;
+    m_pool->run(m_shards.size(), [&](std::size_t s) { m_shards[s]->rank(query, perShard[s]); });
+    std::vector<GalleryCandidate> candidates;
     for (auto& v : perShard)
-        for (auto& c : v) shortlist.push_back(std::move(c));
-    const std::size_t take = std::min(limit, shortlist.size());
-    std::partial_sort(shortlist.begin(), shortlist.begin() + static_cast<std::ptrdiff_t>(take), shortlist.end(),
-                      [](const GalleryCandidate& a, const GalleryCandidate& b) { return a.rank > b.rank; });
+        for (auto& c : v) candidates.push_back(std::move(c));
 
-    std::vector<int> scores(take, 0);
-    m_pool->run(take, [&](std::size_t i) {
-        scores[i] = matchScore(prepared, prepareTemplate(expandMinutiae(shortlist[i].minutiae)));
+    // The best by votes over all slices, then the best of the rest by coarse similarity.
+    const auto takeBest = [&](std::size_t from, std::size_t count, auto better) {
+        const std::size_t take = std::min(count, candidates.size() - from);
+        std::partial_sort(candidates.begin() + static_cast<std::ptrdiff_t>(from),
+                          candidates.begin() + static_cast<std::ptrdiff_t>(from + take), candidates.end(), better);
+        return from + take;
+    };
+    std::size_t chosen = takeBest(0, m_options.shortlist, [](const GalleryCandidate& a, const GalleryCandidate& b) { return a.votes > b.votes; });
+    chosen = takeBest(chosen, query.byCoarse, [](const GalleryCandidate& a, const GalleryCandidate& b) { return a.coarse > b.coarse; });
+
+    std::vector<int> scores(chosen, 0);
+    m_pool->run(chosen, [&](std::size_t i) {
+        scores[i] = matchScore(prepared, prepareTemplate(expandMinutiae(candidates[i].minutiae)));
     });
     Match best;
-    for (std::size_t i = 0; i < take; ++i)
-        if (scores[i] > best.score || (scores[i] == best.score && best.userId != 0 && shortlist[i].userId < best.userId)) {
+    for (std::size_t i = 0; i < chosen; ++i)
+        if (scores[i] > best.score || (scores[i] == best.score && best.userId != 0 && candidates[i].userId < best.userId)) {
             best.score = scores[i];
-            best.userId = shortlist[i].userId;
+            best.userId = candidates[i].userId;
         }
     if (best.score < threshold || best.score == 0) best.userId = 0;
     return best;

@@ -2,8 +2,9 @@
 // 1:N search over an in-memory gallery of many templates per user.
 //
 // A first stage ranks every template by how many of the probe's minutia-pair keys it holds (an
-// inverted index, so only templates sharing keys are touched); the best few are then compared in
-// full and decide. Searches run on all cores and may run concurrently with each other and with
+// inverted index, so only templates sharing keys are touched); a second compares the leading
+// thousands coarsely, on a few sampled cylinder bits per minutia; the best few of both are then
+// compared in full and decide. Searches run on all cores and may run concurrently with each other and with
 // add/remove.
 #include "core/Features.h"
 #include "core/Result.h"
@@ -21,8 +22,10 @@ class ThreadPool;
 class Gallery {
 public:
     struct Options {
-        unsigned threads = 0;        // 0 = one per core
-        std::size_t shortlist = 64;  // templates compared in full per search
+        unsigned threads = 0;           // 0 = one per core
+        std::size_t shortlist = 64;     // best templates by pair-key votes compared in full per search
+        std::size_t coarseShortlist = 128; // best templates by coarse similarity compared in full as well
+        std::size_t coarsePool = 12000; // best templates by votes that get the coarse comparison (0 = none)
     };
     struct Match {
         int userId = 0; // 0 = nobody reached the threshold

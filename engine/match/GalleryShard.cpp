@@ -9,7 +9,14 @@ namespace fp {
 namespace {
 constexpr std::size_t kRotationBins = 32;
 constexpr std::size_t kMaxSlots = std::size_t{1} << 24; // index entries keep 8 bits for the line direction
+
+// Grow by a quarter instead of doubling: still amortised constant time per add, but a big gallery
+// keeps a few percent of spare room instead of a third.
+template <class Vector>
+void makeRoom(Vector& v, std::size_t extra) {
+    if (v.size() + extra > v.capacity()) v.reserve(v.size() + extra + v.size() / 4 + 4);
 }
+} // namespace
 
 GalleryShard::GalleryShard() : m_postings(kPairKeyCount) {}
 
@@ -17,16 +24,25 @@ void GalleryShard::indexSlot(std::uint32_t slot) {
     Slot& s = m_slots[slot];
     const auto keys = storedPairKeys(std::span(m_minutiae).subspan(s.firstMinutia, s.minutiaCount));
     s.pairCount = static_cast<std::uint16_t>(std::min<std::size_t>(keys.size(), 0xFFFF));
-    for (const PairKey& k : keys) m_postings[k.key].push_back(slot << 8 | k.line);
+    for (const PairKey& k : keys) {
+        auto& list = m_postings[k.key];
+        makeRoom(list, 1);
+        list.push_back(slot << 8 | k.line);
+    }
 }
 
-bool GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae) {
+bool GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes) {
     const auto count = std::min<std::size_t>(minutiae.size(), 0xFFFF);
     std::unique_lock lock(m_mutex);
     if (m_slots.size() >= kMaxSlots && m_live < m_slots.size()) compact();
     if (m_slots.size() >= kMaxSlots) return false;
+    makeRoom(m_slots, 1);
+    makeRoom(m_minutiae, count);
+    makeRoom(m_codes, count);
     m_slots.push_back({userId, static_cast<std::uint32_t>(m_minutiae.size()), static_cast<std::uint16_t>(count), 0});
     m_minutiae.insert(m_minutiae.end(), minutiae.begin(), minutiae.begin() + static_cast<std::ptrdiff_t>(count));
+    // A missing code leaves its minutia out of the coarse comparison only.
+    for (std::size_t i = 0; i < count; ++i) m_codes.push_back(i < codes.size() ? codes[i] : MinutiaCode{});
     indexSlot(static_cast<std::uint32_t>(m_slots.size() - 1));
     ++m_live;
     return true;
@@ -50,16 +66,20 @@ std::size_t GalleryShard::remove(int userId) {
 void GalleryShard::compact() {
     std::vector<Slot> slots;
     std::vector<CompactMinutia> minutiae;
+    std::vector<MinutiaCode> codes;
     slots.reserve(m_live);
     minutiae.reserve(m_minutiae.size() - m_deadMinutiae);
+    codes.reserve(m_minutiae.size() - m_deadMinutiae);
     for (const Slot& s : m_slots) {
         if (s.userId == 0) continue;
         slots.push_back({s.userId, static_cast<std::uint32_t>(minutiae.size()), s.minutiaCount, 0});
         minutiae.insert(minutiae.end(), m_minutiae.begin() + s.firstMinutia,
                         m_minutiae.begin() + s.firstMinutia + s.minutiaCount);
+        codes.insert(codes.end(), m_codes.begin() + s.firstMinutia, m_codes.begin() + s.firstMinutia + s.minutiaCount);
     }
     m_slots = std::move(slots);
     m_minutiae = std::move(minutiae);
+    m_codes = std::move(codes);
     m_deadMinutiae = 0;
     for (auto& p : m_postings) {
         p.clear();
@@ -76,14 +96,13 @@ std::size_t GalleryShard::templateCount() const {
 std::size_t GalleryShard::memoryBytes() const {
     std::shared_lock lock(m_mutex);
     std::size_t bytes = sizeof(*this) + m_slots.capacity() * sizeof(Slot) +
-                        m_minutiae.capacity() * sizeof(CompactMinutia) + m_postings.capacity() * sizeof(m_postings[0]);
+                        m_minutiae.capacity() * sizeof(CompactMinutia) + m_codes.capacity() * sizeof(MinutiaCode) +
+                        m_postings.capacity() * sizeof(m_postings[0]);
     for (const auto& p : m_postings) bytes += p.capacity() * sizeof(std::uint32_t);
     return bytes;
 }
 
-void GalleryShard::rank(std::span<const PairKey> probeKeys, std::size_t probePairs, std::size_t limit,
-                        std::vector<GalleryCandidate>& out) const {
-    std::shared_lock lock(m_mutex);
+void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<std::pair<float, std::uint32_t>>& ranked) const {
     // Each key shared with a template votes for the rotation it implies; a true mate's votes pile
     // up on one rotation while chance agreements scatter.
     thread_local std::vector<std::uint8_t> rotationVotes;
@@ -114,10 +133,6 @@ void GalleryShard::rank(std::span<const PairKey> probeKeys, std::size_t probePai
         votes[slot] = static_cast<std::uint16_t>(best);
     }
 
-    // Votes grow with the number of pairs on both sides; normalise so that big templates are not
-    // favoured just for their size.
-    thread_local std::vector<std::pair<float, std::uint32_t>> ranked;
-    ranked.clear();
     // Chance agreement grows with the template's pair count: measure it over the slice and rank by
     // how far each template's votes stand above what chance would give it.
     double voteSum = 0, pairSum = 0;
@@ -126,20 +141,56 @@ void GalleryShard::rank(std::span<const PairKey> probeKeys, std::size_t probePai
         pairSum += m_slots[slot].pairCount;
     }
     const double perPair = pairSum > 0 ? voteSum / pairSum : 0.0;
-    (void)probePairs;
+    ranked.clear();
     for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
-        if (votes[slot] == 0 || m_slots[slot].userId == 0) continue;
+        if (m_slots[slot].userId == 0) continue;
         const double expected = perPair * m_slots[slot].pairCount;
-        ranked.emplace_back(static_cast<float>((votes[slot] - expected) / std::sqrt(expected + 1.0)), slot);
+        const float evidence = votes[slot] == 0 ? -1e30f : static_cast<float>((votes[slot] - expected) / std::sqrt(expected + 1.0));
+        ranked.emplace_back(evidence, slot);
     }
-    const std::size_t take = std::min(limit, ranked.size());
-    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(take), ranked.end(),
-                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (std::size_t i = 0; i < take; ++i) {
+}
+
+GalleryCandidate GalleryShard::candidate(std::uint32_t slot, float votes, float coarse) const {
+    const Slot& s = m_slots[slot];
+    return {votes, coarse, s.userId,
+            std::vector<CompactMinutia>(m_minutiae.begin() + s.firstMinutia, m_minutiae.begin() + s.firstMinutia + s.minutiaCount)};
+}
+
+void GalleryShard::rank(const GalleryQuery& query, std::vector<GalleryCandidate>& out) const {
+    std::shared_lock lock(m_mutex);
+    thread_local std::vector<std::pair<float, std::uint32_t>> ranked;
+    rankByVotes(query.keys, ranked);
+    const auto better = [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); };
+    const bool coarse = query.byCoarse > 0 && query.coarse != nullptr;
+    const std::size_t pool = std::min(ranked.size(), coarse ? std::max(query.coarsePool, query.byVotes) : query.byVotes);
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(pool), ranked.end(), better);
+    const std::size_t votesTaken = std::min(query.byVotes, pool);
+    if (!coarse) {
+        for (std::size_t i = 0; i < votesTaken; ++i)
+            if (ranked[i].first > -1e30f) out.push_back(candidate(ranked[i].second, ranked[i].first, 0));
+        return;
+    }
+
+    // Chance matches that score high in full rarely stand out by their pair keys, so the whole pool
+    // is compared coarsely too and its best go forward as well.
+    thread_local CoarseTemplate other;
+    thread_local std::vector<std::pair<float, std::uint32_t>> byCoarse; // (similarity, index into ranked)
+    byCoarse.clear();
+    for (std::size_t i = 0; i < pool; ++i) {
         const Slot& s = m_slots[ranked[i].second];
-        out.push_back({ranked[i].first, s.userId,
-                       std::vector<CompactMinutia>(m_minutiae.begin() + s.firstMinutia,
-                                                   m_minutiae.begin() + s.firstMinutia + s.minutiaCount)});
+        other.assign(std::span(m_minutiae).subspan(s.firstMinutia, s.minutiaCount),
+                     std::span(m_codes).subspan(s.firstMinutia, s.minutiaCount));
+        byCoarse.emplace_back(static_cast<float>(coarseSimilarity(*query.coarse, other)), static_cast<std::uint32_t>(i));
+    }
+    for (std::size_t i = 0; i < votesTaken; ++i)
+        if (ranked[i].first > -1e30f) out.push_back(candidate(ranked[i].second, ranked[i].first, byCoarse[i].first));
+    const std::size_t take = std::min(query.byCoarse, byCoarse.size());
+    std::partial_sort(byCoarse.begin(), byCoarse.begin() + static_cast<std::ptrdiff_t>(take), byCoarse.end(), better);
+    for (std::size_t k = 0; k < take; ++k) {
+        const std::uint32_t i = byCoarse[k].second;
+        if (byCoarse[k].first <= 0) break;
+        if (i < votesTaken && ranked[i].first > -1e30f) continue; // already put forward
+        out.push_back(candidate(ranked[i].second, ranked[i].first, byCoarse[k].first));
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
-// One slice of the 1:N gallery: compact templates and an inverted index from minutia-pair keys to
-// the templates holding them. Readers (ranking) share the slice; writers (add, remove) hold it alone.
+// One slice of the 1:N gallery: compact templates with their minutia codes, and an inverted index
+// from minutia-pair keys to the templates holding them. Readers (ranking) share the slice; writers
+// (add, remove) hold it alone.
+#include "match/CoarseMatcher.h"
 #include "match/CompactTemplate.h"
+#include "match/MinutiaCode.h"
 
 #include <cstdint>
 #include <shared_mutex>
@@ -11,9 +14,19 @@
 namespace fp {
 
 struct GalleryCandidate {
-    float rank = 0;  // first-stage evidence, higher is more promising
+    float votes = 0;  // first-stage evidence, higher is more promising
+    float coarse = 0; // coarse similarity (0 when not compared)
     int userId = 0;
     std::vector<CompactMinutia> minutiae; // a copy, so the full match needs no lock
+};
+
+// What one search asks of a slice.
+struct GalleryQuery {
+    std::span<const PairKey> keys;   // the probe's lookup keys
+    const CoarseTemplate* coarse;    // the probe's codes
+    std::size_t byVotes = 0;         // best templates by votes to put forward
+    std::size_t coarsePool = 0;      // best templates by votes that get the coarse comparison
+    std::size_t byCoarse = 0;        // best of those by coarse similarity to put forward
 };
 
 class GalleryShard {
@@ -21,14 +34,15 @@ public:
     GalleryShard();
 
     // False when the slice is full (2^24 templates, the most an index entry can name).
-    bool add(int userId, std::span<const CompactMinutia> minutiae);
+    // codes: one per minutia (minutiaCodes()).
+    bool add(int userId, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes);
     std::size_t remove(int userId);
     std::size_t templateCount() const;
     std::size_t memoryBytes() const;
 
-    // The best `limit` templates by the share of the probe's pair keys they hold, appended to out.
-    void rank(std::span<const PairKey> probeKeys, std::size_t probePairs, std::size_t limit,
-              std::vector<GalleryCandidate>& out) const;
+    // Appends to out the slice's candidates for a full comparison: the best by pair-key votes, and
+    // the best of the leading pool by coarse similarity (each template once, with both values).
+    void rank(const GalleryQuery& query, std::vector<GalleryCandidate>& out) const;
 
 private:
     struct Slot {
@@ -39,10 +53,14 @@ private:
     };
     void indexSlot(std::uint32_t slot);
     void compact();
+    // Slots by first-stage evidence, best first (live templates only, those without votes last).
+    void rankByVotes(std::span<const PairKey> keys, std::vector<std::pair<float, std::uint32_t>>& ranked) const;
+    GalleryCandidate candidate(std::uint32_t slot, float votes, float coarse) const;
 
     mutable std::shared_mutex m_mutex;
     std::vector<Slot> m_slots;
     std::vector<CompactMinutia> m_minutiae;
+    std::vector<MinutiaCode> m_codes; // parallel to m_minutiae
     // Per pair key: (slot << 8 | line direction) of every stored pair with that key.
     std::vector<std::vector<std::uint32_t>> m_postings;
     std::size_t m_live = 0;
