@@ -8,6 +8,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace fp {
 namespace {
 
@@ -64,13 +68,106 @@ struct Pair {
     std::uint16_t a, b;
 };
 
+// Similarity levels at which pairs are counted while their similarities are computed, so that the
+// strongest few dozen can be picked out without sorting them all; pairs from the lowest level on are
+// listed.
+constexpr std::array<float, 8> kLevels = {0.6f, 0.55f, 0.5f, 0.47f, 0.44f, 0.41f, 0.38f, 0.35f};
+using LevelCounts = std::array<std::uint32_t, kLevels.size()>;
+
+const std::array<float, MinutiaCode::kWords * 64 + 1>& roots() {
+    static const auto table = [] {
+        std::array<float, MinutiaCode::kWords * 64 + 1> r{};
+        for (std::size_t i = 0; i < r.size(); ++i) r[i] = std::sqrt(static_cast<float>(i));
+        return r;
+    }();
+    return table;
+}
+
+// sims[i << 8 | j] = local similarity of a's minutia i and b's minutia j; the indices of those at
+// or above the lowest level go to hits, in increasing order, and counts[l] = how many reach level l.
+// Returns the number of hits.
+std::size_t similaritiesScalar(const CoarseTemplate& a, const CoarseTemplate& b, float* sims, std::uint32_t* hits,
+                               LevelCounts& counts) {
+    counts.fill(0);
+    const auto& r = roots();
+    const std::size_t na = a.size(), nb = b.size();
+    const std::uint64_t* const bl = b.low.data();
+    const std::uint64_t* const bh = b.high.data();
+    const float* const br = b.root.data();
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < na; ++i) {
+        const std::uint64_t a0 = a.low[i], a1 = a.high[i];
+        const float ra = a.root[i];
+        for (std::size_t j = 0; j < nb; ++j) {
+            const int nx = std::popcount(a0 ^ bl[j]) + std::popcount(a1 ^ bh[j]);
+            const float s = 1.0f - r[static_cast<std::size_t>(nx)] / (ra + br[j] + 1e-6f);
+            const auto k = static_cast<std::uint32_t>(i << 8 | j);
+            sims[k] = s;
+            hits[found] = k;
+            found += s >= kLevels.back();
+            for (std::size_t l = 0; l < kLevels.size(); ++l) counts[l] += s >= kLevels[l];
+        }
+    }
+    return found;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight candidate minutiae at a time: vector bit counting, and the hits packed by a compress store.
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512vpopcntdq"))) std::size_t
+similaritiesAvx512(const CoarseTemplate& a, const CoarseTemplate& b, float* sims, std::uint32_t* hits, LevelCounts& counts) {
+    counts.fill(0);
+    const std::size_t na = a.size(), nb = b.size();
+    const __m256 one = _mm256_set1_ps(1.0f), tiny = _mm256_set1_ps(1e-6f);
+    __m256 level[kLevels.size()];
+    for (std::size_t l = 0; l < kLevels.size(); ++l) level[l] = _mm256_set1_ps(kLevels[l]);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < na; ++i) {
+        const __m512i a0 = _mm512_set1_epi64(static_cast<long long>(a.low[i]));
+        const __m512i a1 = _mm512_set1_epi64(static_cast<long long>(a.high[i]));
+        const __m256 ra = _mm256_set1_ps(a.root[i]);
+        for (std::size_t j = 0; j < nb; j += 8) {
+            const auto m = static_cast<__mmask8>(nb - j >= 8 ? 0xFF : (1u << (nb - j)) - 1);
+            const __m512i b0 = _mm512_maskz_loadu_epi64(m, b.low.data() + j);
+            const __m512i b1 = _mm512_maskz_loadu_epi64(m, b.high.data() + j);
+            const __m512i nx = _mm512_add_epi64(_mm512_popcnt_epi64(_mm512_xor_si512(a0, b0)),
+                                                _mm512_popcnt_epi64(_mm512_xor_si512(a1, b1)));
+            const __m256 rb = _mm256_maskz_loadu_ps(m, b.root.data() + j);
+            const __m256 s = _mm256_sub_ps(one, _mm256_div_ps(_mm256_sqrt_ps(_mm512_cvtepi64_ps(nx)),
+                                                              _mm256_add_ps(_mm256_add_ps(ra, rb), tiny)));
+            const auto k = static_cast<int>(i << 8 | j);
+            _mm256_mask_storeu_ps(sims + k, m, s);
+            for (std::size_t l = 0; l + 1 < kLevels.size(); ++l)
+                counts[l] += static_cast<std::uint32_t>(std::popcount(static_cast<unsigned>(_mm256_mask_cmp_ps_mask(m, s, level[l], _CMP_GE_OQ))));
+            const __mmask8 hit = _mm256_mask_cmp_ps_mask(m, s, level[kLevels.size() - 1], _CMP_GE_OQ);
+            _mm256_mask_compressstoreu_epi32(hits + found, hit, _mm256_add_epi32(lane, _mm256_set1_epi32(k)));
+            found += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(hit)));
+        }
+    }
+    counts.back() = static_cast<std::uint32_t>(found);
+    return found;
+}
+
+using SimilaritiesFn = std::size_t (*)(const CoarseTemplate&, const CoarseTemplate&, float*, std::uint32_t*, LevelCounts&);
+const SimilaritiesFn pairSimilarities = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+                   __builtin_cpu_supports("avx512vpopcntdq")
+               ? &similaritiesAvx512
+               : &similaritiesScalar;
+}();
+#else
+constexpr auto pairSimilarities = &similaritiesScalar;
+#endif
+
 } // namespace
 
 void CoarseTemplate::assign(std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes) {
     for (auto* v : {&x, &y, &angle, &root}) v->clear();
     low.clear();
     high.clear();
-    const std::size_t n = std::min(minutiae.size(), codes.size());
+    // Pair indices are kept in a byte each, as for the compact template.
+    const std::size_t n = std::min({minutiae.size(), codes.size(), std::size_t{255}});
     constexpr float toRadians = 2 * std::numbers::pi_v<float> / 65536.0f;
     for (std::size_t i = 0; i < n; ++i) {
         if (codes[i].empty()) continue;
@@ -86,56 +183,49 @@ void CoarseTemplate::assign(std::span<const CompactMinutia> minutiae, std::span<
 double coarseSimilarity(const CoarseTemplate& a, const CoarseTemplate& b) {
     const std::size_t minSize = std::min(a.size(), b.size());
     if (minSize == 0) return 0.0;
-    static const auto roots = [] {
-        std::array<float, MinutiaCode::kWords * 64 + 1> r{};
-        for (std::size_t i = 0; i < r.size(); ++i) r[i] = std::sqrt(static_cast<float>(i));
-        return r;
-    }();
-    // Every pair's similarity, with a histogram on 1/64 steps: the greedy choice below only needs the
-    // strongest few dozen pairs, so only those are sorted.
-    constexpr int kBins = 64;
+    // Every pair's similarity; the greedy choice below needs only the strongest few dozen pairs, so
+    // only pairs above a level are gathered and sorted, and the level is lowered in the rare case
+    // that they do not give enough pairs (the choice is the same as over all pairs).
     const std::size_t na = a.size(), nb = b.size();
     thread_local std::vector<float> sims;
-    sims.resize(na * nb);
-    std::array<std::uint32_t, kBins> histogram{};
-    const std::uint64_t* const bl = b.low.data();
-    const std::uint64_t* const bh = b.high.data();
-    const float* const br = b.root.data();
-    float* const out = sims.data();
-    for (std::size_t i = 0; i < na; ++i) {
-        const std::uint64_t a0 = a.low[i], a1 = a.high[i];
-        const float ra = a.root[i];
-        for (std::size_t j = 0; j < nb; ++j) {
-            const int nx = std::popcount(a0 ^ bl[j]) + std::popcount(a1 ^ bh[j]);
-            const float s = 1.0f - roots[static_cast<std::size_t>(nx)] / (ra + br[j] + 1e-6f);
-            out[i * nb + j] = s;
-            ++histogram[static_cast<std::size_t>(std::clamp(static_cast<int>(s * kBins), 0, kBins - 1))];
-        }
-    }
+    thread_local std::vector<std::uint32_t> hits;
+    sims.resize(na << 8);
+    hits.resize(na * nb);
+    LevelCounts counts;
+    const std::size_t found = pairSimilarities(a, b, sims.data(), hits.data(), counts);
     const std::size_t wanted = std::min<std::size_t>(minSize, kCoarsePairs);
-    thread_local std::vector<Pair> pairs;
+    // Sort keys: strongest first, then by minutia indices, in one integer.
+    thread_local std::vector<std::uint64_t> keys;
     std::array<Pair, 256> chosen;
     std::size_t nR = 0;
-    for (std::size_t collect = 4 * wanted;; collect *= 4) {
-        int lowest = kBins - 1;
-        for (std::size_t count = histogram[kBins - 1]; lowest > 0 && count < collect;)
-            count += histogram[static_cast<std::size_t>(--lowest)];
-        const float cut = static_cast<float>(lowest) / kBins;
-        pairs.clear();
-        for (std::size_t i = 0; i < na; ++i)
-            for (std::size_t j = 0; j < nb; ++j)
-                if (out[i * nb + j] >= cut && out[i * nb + j] > 0)
-                    pairs.push_back({out[i * nb + j], static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
-        std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& p, const Pair& q) { return p.similarity > q.similarity; });
+    std::size_t level = 0;
+    while (level + 1 < kLevels.size() && counts[level] < 3 * wanted) ++level;
+    for (;; ++level) {
+        // Past the lowest level every pair is a candidate.
+        const bool all = level >= kLevels.size();
+        const float cut = all ? 0.0f : kLevels[level];
+        keys.clear();
+        const auto add = [&](std::uint32_t k) {
+            if (sims[k] >= cut && sims[k] > 0)
+                keys.push_back(std::uint64_t{~std::bit_cast<std::uint32_t>(sims[k])} << 32 | k);
+        };
+        if (all) {
+            for (std::uint32_t i = 0; i < na; ++i)
+                for (std::uint32_t j = 0; j < nb; ++j) add(i << 8 | j);
+        } else {
+            for (std::size_t h = 0; h < found; ++h) add(hits[h]);
+        }
+        std::sort(keys.begin(), keys.end());
         std::array<std::uint8_t, 256> takenA{}, takenB{};
         nR = 0;
-        for (std::size_t i = 0; i < pairs.size() && nR < wanted; ++i) {
-            const Pair p = pairs[i];
-            if (takenA[p.a] || takenB[p.b]) continue;
-            takenA[p.a] = takenB[p.b] = 1;
-            chosen[nR++] = p;
+        for (std::size_t i = 0; i < keys.size() && nR < wanted; ++i) {
+            const auto k = static_cast<std::uint32_t>(keys[i]);
+            const std::uint32_t pa = k >> 8, pb = k & 0xFF;
+            if (takenA[pa] || takenB[pb]) continue;
+            takenA[pa] = takenB[pb] = 1;
+            chosen[nR++] = {sims[k], static_cast<std::uint16_t>(pa), static_cast<std::uint16_t>(pb)};
         }
-        if (nR == wanted || lowest == 0) break;
+        if (nR == wanted || all) break;
     }
     if (nR == 0) return 0.0;
 

@@ -32,6 +32,24 @@ TEST(Gallery, FindsTheUserOfAMovedImpression) {
     EXPECT_EQ(stranger.userId, 0);
 }
 
+// Each stage alone must be able to bring a mate forward: votes only, and the coarse comparison with
+// a single template by votes.
+TEST(Gallery, EitherStageFindsAMovedImpression) {
+    fp::Gallery::Options votesOnly;
+    votesOnly.coarsePool = 0;
+    fp::Gallery::Options coarseMostly;
+    coarseMostly.shortlist = 1;
+    coarseMostly.coarseShortlist = 4;
+    for (const auto& options : {votesOnly, coarseMostly}) {
+        fp::Gallery g(options);
+        fill(g, 60, 1);
+        for (int u : {2, 33, 59}) {
+            const auto m = g.search(transformed(randomFinger(static_cast<unsigned>(u)), 25, -15, 20, 3), kThreshold);
+            EXPECT_EQ(m.userId, u) << "coarse pool " << options.coarsePool;
+        }
+    }
+}
+
 TEST(Gallery, RemoveTakesEveryTemplateOfTheUser) {
     fp::Gallery g;
     fill(g, 30, 3);
