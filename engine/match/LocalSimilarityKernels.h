@@ -11,6 +11,7 @@
 #include "match/Consolidation.h"
 #include "match/MatchTemplate.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -114,10 +115,12 @@ template <class Counting>
     // second pass: apart, both loops keep many pairs in flight instead of waiting on each division.
     // The minutiae left out of `partners` keep counts of 0, i.e. similarity 0.
     std::array<std::uint16_t, MatchTemplate::kMaxMinutiae> na{}, nb{}, nx{};
+    // Counts lie in [0, 1536] by construction; the clamp only keeps a broken invariant from
+    // turning into a read far outside the root table.
     auto setCounts = [&](std::size_t j, int countA, int countB, int countX) {
         na[j] = static_cast<std::uint16_t>(countA);
         nb[j] = static_cast<std::uint16_t>(countB);
-        nx[j] = static_cast<std::uint16_t>(countX);
+        nx[j] = static_cast<std::uint16_t>(std::max(countX, 0));
     };
     for (std::size_t i = 0; i < a.size(); ++i) {
         const std::uint64_t* ca = a.cells(i).data();

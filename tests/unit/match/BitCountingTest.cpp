@@ -2,7 +2,9 @@
 // every similarity, as the plain definition: scores may not depend on the processor.
 #include "SyntheticMinutiae.h"
 #include "iso/Iso19794.h"
+#include "match/Consolidation.h"
 #include "match/LocalSimilarity.h"
+#include "match/LocalSimilarityKernels.h"
 #include "match/Matcher.h"
 
 #include <gtest/gtest.h>
@@ -33,15 +35,16 @@ struct Expected {
     double similarity;
 };
 
-// The pairs straight from the definition, one cylinder pair at a time, in collectPairs' order.
+// The pairs straight from the definition, one cylinder pair at a time, in collectPairs' order, and
+// the similarity they give.
 Expected reference(const fp::MatchTemplate& a, const fp::MatchTemplate& b) {
     Expected e;
     for (std::size_t i = 0; i < a.size(); ++i)
         for (std::size_t j = 0; j < b.size(); ++j)
             if (const float s = fp::cylinderSimilarity(a, i, b, j); s > 0)
                 e.pairs.push_back({s, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
-    fp::detail::useBitCounting(BitCounting::Popcnt);
-    e.similarity = fp::matchSimilarity(a, b);
+    std::vector<fp::CandidatePair> consolidated = e.pairs;
+    e.similarity = fp::consolidate(a, b, consolidated);
     return e;
 }
 
@@ -56,16 +59,18 @@ int expectAllVariantsAgree(const fp::MatchTemplate& a, const fp::MatchTemplate& 
         fp::collectPairs(a, b, got);
         const char* name = fp::detail::bitCountingName(v);
         EXPECT_EQ(got.size(), e.pairs.size()) << what << ", " << name;
-        for (std::size_t k = 0; k < std::min(got.size(), e.pairs.size()); ++k) {
+        bool same = got.size() == e.pairs.size();
+        for (std::size_t k = 0; k < std::min(got.size(), e.pairs.size()) && same; ++k) {
             const fp::CandidatePair &g = got[k], &r = e.pairs[k];
-            if (g.a != r.a || g.b != r.b || std::bit_cast<std::uint32_t>(g.similarity) != std::bit_cast<std::uint32_t>(r.similarity)) {
-                ADD_FAILURE() << what << ", " << name << ": pair " << k << " is (" << g.a << ", " << g.b << ") "
+            same = g.a == r.a && g.b == r.b && std::bit_cast<std::uint32_t>(g.similarity) == std::bit_cast<std::uint32_t>(r.similarity);
+            EXPECT_TRUE(same) << what << ", " << name << ": pair " << k << " is (" << g.a << ", " << g.b << ") "
                               << g.similarity << ", expected (" << r.a << ", " << r.b << ") " << r.similarity;
-                break;
-            }
         }
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(fp::matchSimilarity(a, b)), std::bit_cast<std::uint64_t>(e.similarity))
-            << what << ", " << name;
+        // After wrong pairs, the whole comparison has nothing more to tell.
+        if (same) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(fp::matchSimilarity(a, b)), std::bit_cast<std::uint64_t>(e.similarity))
+                << what << ", " << name;
+        }
     }
     return checked;
 }
@@ -87,6 +92,16 @@ TEST_F(BitCountingTest, ProcessorChoosesAvailableVariant) {
     }
 }
 
+// A print captured as a narrow strip: nearly every cylinder is cut by its edge, and two cut
+// cylinders turned against each other may share too little to be compared.
+fp::Features strip() {
+    fp::Features f = randomFinger(9, 0);
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> turn(0, 6.2f), wobble(-6, 6);
+    for (int k = 0; k < 16; ++k) f.minutiae.push_back({20.0f + 17.0f * static_cast<float>(k), 200 + wobble(rng), turn(rng), fp::MinutiaType::Ending, 80});
+    return f;
+}
+
 TEST_F(BitCountingTest, SyntheticFingersGiveIdenticalPairs) {
     // Cylinders cut by the print's edge and whole ones, mates and strangers, and a template crowded
     // to the limit whose cylinders are nearly full.
@@ -99,12 +114,22 @@ TEST_F(BitCountingTest, SyntheticFingersGiveIdenticalPairs) {
     const std::vector<fp::MatchTemplate> t = {
         fp::prepareTemplate(randomFinger(1)), fp::prepareTemplate(transformed(randomFinger(1), 25, 30, -20, 6)),
         fp::prepareTemplate(randomFinger(2, 80)), fp::prepareTemplate(randomFinger(3, 50)), fp::prepareTemplate(part),
-        fp::prepareTemplate(crowd)};
-    std::size_t inside = 0, cut = 0;
-    for (const auto& tpl : t)
-        for (std::size_t i = 0; i < tpl.size(); ++i) ++(tpl.fullyInside(i) ? inside : cut);
+        fp::prepareTemplate(strip()), fp::prepareTemplate(transformed(strip(), 40, 5, 0)), fp::prepareTemplate(crowd)};
+    // Every kind of pair must be there: both cylinders whole, one cut, both cut, and two cut ones
+    // that share too little.
+    constexpr int kMin = fp::local::kMinMatchable;
+    std::size_t inside = 0, cut = 0, tooLittleShared = 0;
+    for (const auto& x : t)
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            ++(x.fullyInside(i) ? inside : cut);
+            for (const auto& y : t)
+                for (std::size_t j = 0; j < y.size(); ++j)
+                    tooLittleShared += !x.fullyInside(i) && !y.fullyInside(j) && x.validCount(i) >= kMin && y.validCount(j) >= kMin &&
+                                       fp::local::matchableCells(x.validMask(i).data(), y.validMask(j).data()) < kMin;
+        }
     ASSERT_GT(inside, 20u);
     ASSERT_GT(cut, 20u);
+    ASSERT_GT(tooLittleShared, 0u);
     ASSERT_GT(t.back().size(), 200u);
     for (std::size_t x = 0; x < t.size(); ++x)
         for (std::size_t y = 0; y < t.size(); ++y)
