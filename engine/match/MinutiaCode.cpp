@@ -16,8 +16,9 @@ constexpr int kSamples = MinutiaCode::kWords * 64;
 using Sources = std::vector<std::uint16_t>;
 const std::vector<Sources>& samplePositions() {
     static const auto positions = [] {
-        // 2 x 2 cells of one layer (pooling layers instead, or not pooling, ranked far worse).
-        constexpr int pool = 2, layerPool = 1;
+        // 2 x 2 cells of two neighbouring layers: 156 pooled cells, of which 128 are kept. (Single
+        // cells, or 2 x 2 cells of one layer, ranked the chance high scorers clearly worse.)
+        constexpr int pool = 2, layerPool = 2;
         constexpr int n = mcc::kSpatialCells;
         constexpr double cell = 2.0 * mcc::kRadius / n;
         std::vector<Sources> disc;
