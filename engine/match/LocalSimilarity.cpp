@@ -37,12 +37,13 @@ float maskedSimilarity(const std::uint64_t* ca, const std::uint64_t* cb, const s
 
 // 64 bits at a time with the popcnt instruction (or whatever std::popcount becomes elsewhere).
 struct PopcntCounting {
+    static constexpr bool kUsesPlanes = true;
+
     static int xorCount(const std::uint64_t* ca, const std::uint64_t* cb) {
         int n = 0;
         for (int w = 0; w < kCylinderWords; ++w) n += std::popcount(ca[w] ^ cb[w]);
         return n;
     }
-    static constexpr bool kUsesPlanes = true;
 
     static int maskedCount(const std::uint64_t* planes, const std::uint64_t* m) {
         int n = 0;

@@ -35,7 +35,7 @@ inline constexpr int kPlaneWords = 3 * mcc::kSpatialWords;
 // (carry-save addition). Counting a cylinder under a mask then takes three words per spatial word
 // instead of six; a mask is the same for every layer, so nothing is lost.
 inline void layerCountPlanes(const std::uint64_t* c, std::uint64_t* planes) {
-    static_assert(mcc::kAngularCells == 6, "two full adders and one half adder");
+    static_assert(mcc::kAngularCells == 6, "the adders below take six layers");
     constexpr int W = mcc::kSpatialWords;
     for (int w = 0; w < W; ++w) {
         const std::uint64_t l0 = c[w], l1 = c[W + w], l2 = c[2 * W + w];
@@ -125,9 +125,8 @@ template <class Counting>
     for (std::size_t i = 0; i < a.size(); ++i) {
         const std::uint64_t* ca = a.cells(i).data();
         const std::uint64_t* ma = a.doubledMask(i);
-        if (a.fullyInside(i) || a.validCount(i) >= kMinMatchable) {
-            if constexpr (Counting::kUsesPlanes) layerCountPlanes(ca, planesOfA.data());
-        }
+        if (!a.fullyInside(i) && a.validCount(i) < kMinMatchable) continue; // shares too little with anything
+        if constexpr (Counting::kUsesPlanes) layerCountPlanes(ca, planesOfA.data());
         const CylinderView viewOfA{ca, planesOfA.data()};
         if (a.fullyInside(i)) {
             // Every cell b can see, a can see too.
@@ -142,7 +141,6 @@ template <class Counting>
                 setCounts(j, c.masked, b.setCount(j), c.masked + b.setCount(j) - 2 * c.shared);
             }
         } else {
-            if (a.validCount(i) < kMinMatchable) continue; // shares too little with anything
             const int countA = a.setCount(i);
             for (int n = 0; n < partners.insideCount; ++n) {
                 const std::size_t j = partners.inside[static_cast<std::size_t>(n)];
