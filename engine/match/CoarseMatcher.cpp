@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -83,45 +84,47 @@ const std::array<float, MinutiaCode::kWords * 64 + 1>& roots() {
     return table;
 }
 
-// sims[i << 8 | j] = local similarity of a's minutia i and b's minutia j; the indices of those at
-// or above the lowest level go to hits, in increasing order, and counts[l] = how many reach level l.
-// Returns the number of hits.
-std::size_t similaritiesScalar(const CoarseTemplate& a, const CoarseTemplate& b, float* sims, std::uint32_t* hits,
-                               LevelCounts& counts) {
+// sims[i << 8 | j] = local similarity of a's minutia i and b's minutia j; counts[l] = how many pairs
+// reach level l.
+void similaritiesScalar(const CoarseTemplate& a, const CoarseTemplate& b, float* sims, LevelCounts& counts) {
     counts.fill(0);
     const auto& r = roots();
     const std::size_t na = a.size(), nb = b.size();
     const std::uint64_t* const bl = b.low.data();
     const std::uint64_t* const bh = b.high.data();
     const float* const br = b.root.data();
-    std::size_t found = 0;
     for (std::size_t i = 0; i < na; ++i) {
         const std::uint64_t a0 = a.low[i], a1 = a.high[i];
         const float ra = a.root[i];
         for (std::size_t j = 0; j < nb; ++j) {
             const int nx = std::popcount(a0 ^ bl[j]) + std::popcount(a1 ^ bh[j]);
             const float s = 1.0f - r[static_cast<std::size_t>(nx)] / (ra + br[j] + 1e-6f);
-            const auto k = static_cast<std::uint32_t>(i << 8 | j);
-            sims[k] = s;
-            hits[found] = k;
-            found += s >= kLevels.back();
+            sims[i << 8 | j] = s;
             for (std::size_t l = 0; l < kLevels.size(); ++l) counts[l] += s >= kLevels[l];
         }
     }
+}
+
+// The indices (i << 8 | j) of the pairs at or above cut, in increasing order; returns how many.
+std::size_t gatherScalar(const float* sims, std::size_t na, std::size_t nb, float cut, std::uint32_t* hits) {
+    std::size_t found = 0;
+    for (std::uint32_t i = 0; i < na; ++i)
+        for (std::uint32_t j = 0; j < nb; ++j) {
+            hits[found] = i << 8 | j;
+            found += sims[i << 8 | j] >= cut;
+        }
     return found;
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Eight candidate minutiae at a time: vector bit counting, and the hits packed by a compress store.
-__attribute__((target("avx512f,avx512vl,avx512dq,avx512vpopcntdq"))) std::size_t
-similaritiesAvx512(const CoarseTemplate& a, const CoarseTemplate& b, float* sims, std::uint32_t* hits, LevelCounts& counts) {
+// Eight candidate minutiae at a time with vector bit counting.
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512vpopcntdq"))) void
+similaritiesAvx512(const CoarseTemplate& a, const CoarseTemplate& b, float* sims, LevelCounts& counts) {
     counts.fill(0);
     const std::size_t na = a.size(), nb = b.size();
     const __m256 one = _mm256_set1_ps(1.0f), tiny = _mm256_set1_ps(1e-6f);
     __m256 level[kLevels.size()];
     for (std::size_t l = 0; l < kLevels.size(); ++l) level[l] = _mm256_set1_ps(kLevels[l]);
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    std::size_t found = 0;
     for (std::size_t i = 0; i < na; ++i) {
         const __m512i a0 = _mm512_set1_epi64(static_cast<long long>(a.low[i]));
         const __m512i a1 = _mm512_set1_epi64(static_cast<long long>(a.high[i]));
@@ -135,29 +138,48 @@ similaritiesAvx512(const CoarseTemplate& a, const CoarseTemplate& b, float* sims
             const __m256 rb = _mm256_maskz_loadu_ps(m, b.root.data() + j);
             const __m256 s = _mm256_sub_ps(one, _mm256_div_ps(_mm256_sqrt_ps(_mm512_cvtepi64_ps(nx)),
                                                               _mm256_add_ps(_mm256_add_ps(ra, rb), tiny)));
-            const auto k = static_cast<int>(i << 8 | j);
-            _mm256_mask_storeu_ps(sims + k, m, s);
-            for (std::size_t l = 0; l + 1 < kLevels.size(); ++l)
+            _mm256_mask_storeu_ps(sims + (i << 8 | j), m, s);
+            for (std::size_t l = 0; l < kLevels.size(); ++l)
                 counts[l] += static_cast<std::uint32_t>(std::popcount(static_cast<unsigned>(_mm256_mask_cmp_ps_mask(m, s, level[l], _CMP_GE_OQ))));
-            const __mmask8 hit = _mm256_mask_cmp_ps_mask(m, s, level[kLevels.size() - 1], _CMP_GE_OQ);
-            _mm256_mask_compressstoreu_epi32(hits + found, hit, _mm256_add_epi32(lane, _mm256_set1_epi32(k)));
-            found += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(hit)));
         }
     }
-    counts.back() = static_cast<std::uint32_t>(found);
+}
+
+// Sixteen at a time, packed by a compress store.
+__attribute__((target("avx512f"))) std::size_t gatherAvx512(const float* sims, std::size_t na, std::size_t nb, float cut,
+                                                           std::uint32_t* hits) {
+    const __m512 cutV = _mm512_set1_ps(cut);
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < na; ++i)
+        for (std::size_t j = 0; j < nb; j += 16) {
+            const auto m = static_cast<__mmask16>(nb - j >= 16 ? 0xFFFF : (1u << (nb - j)) - 1);
+            const auto k = static_cast<int>(i << 8 | j);
+            const __mmask16 hit = _mm512_mask_cmp_ps_mask(m, _mm512_maskz_loadu_ps(m, sims + k), cutV, _CMP_GE_OQ);
+            _mm512_mask_compressstoreu_epi32(hits + found, hit, _mm512_add_epi32(lane, _mm512_set1_epi32(k)));
+            found += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(hit)));
+        }
     return found;
 }
 
-using SimilaritiesFn = std::size_t (*)(const CoarseTemplate&, const CoarseTemplate&, float*, std::uint32_t*, LevelCounts&);
-const SimilaritiesFn pairSimilarities = [] {
+const bool useAvx512 = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
-                   __builtin_cpu_supports("avx512vpopcntdq")
-               ? &similaritiesAvx512
-               : &similaritiesScalar;
+           __builtin_cpu_supports("avx512vpopcntdq");
 }();
+void pairSimilarities(const CoarseTemplate& a, const CoarseTemplate& b, float* sims, LevelCounts& counts) {
+    useAvx512 ? similaritiesAvx512(a, b, sims, counts) : similaritiesScalar(a, b, sims, counts);
+}
+std::size_t gather(const float* sims, std::size_t na, std::size_t nb, float cut, std::uint32_t* hits) {
+    return useAvx512 ? gatherAvx512(sims, na, nb, cut, hits) : gatherScalar(sims, na, nb, cut, hits);
+}
 #else
-constexpr auto pairSimilarities = &similaritiesScalar;
+void pairSimilarities(const CoarseTemplate& a, const CoarseTemplate& b, float* sims, LevelCounts& counts) {
+    similaritiesScalar(a, b, sims, counts);
+}
+std::size_t gather(const float* sims, std::size_t na, std::size_t nb, float cut, std::uint32_t* hits) {
+    return gatherScalar(sims, na, nb, cut, hits);
+}
 #endif
 
 } // namespace
@@ -192,7 +214,7 @@ double coarseSimilarity(const CoarseTemplate& a, const CoarseTemplate& b) {
     sims.resize(na << 8);
     hits.resize(na * nb);
     LevelCounts counts;
-    const std::size_t found = pairSimilarities(a, b, sims.data(), hits.data(), counts);
+    pairSimilarities(a, b, sims.data(), counts);
     const std::size_t wanted = std::min<std::size_t>(minSize, kCoarsePairs);
     // Sort keys: strongest first, then by minutia indices, in one integer.
     thread_local std::vector<std::uint64_t> keys;
@@ -201,25 +223,19 @@ double coarseSimilarity(const CoarseTemplate& a, const CoarseTemplate& b) {
     std::size_t level = 0;
     while (level + 1 < kLevels.size() && counts[level] < 3 * wanted) ++level;
     for (;; ++level) {
-        // Past the lowest level every pair is a candidate.
+        // Past the lowest level every pair with any similarity is a candidate.
         const bool all = level >= kLevels.size();
-        const float cut = all ? 0.0f : kLevels[level];
+        const std::size_t found = gather(sims.data(), na, nb, all ? 1e-9f : kLevels[level], hits.data());
         keys.clear();
-        const auto add = [&](std::uint32_t k) {
-            if (sims[k] >= cut && sims[k] > 0)
-                keys.push_back(std::uint64_t{~std::bit_cast<std::uint32_t>(sims[k])} << 32 | k);
-        };
-        if (all) {
-            for (std::uint32_t i = 0; i < na; ++i)
-                for (std::uint32_t j = 0; j < nb; ++j) add(i << 8 | j);
-        } else {
-            for (std::size_t h = 0; h < found; ++h) add(hits[h]);
-        }
-        std::sort(keys.begin(), keys.end());
+        for (std::size_t h = 0; h < found; ++h)
+            keys.push_back(std::uint64_t{~std::bit_cast<std::uint32_t>(sims[hits[h]])} << 32 | hits[h]);
+        // A heap rather than a sort: the greedy choice usually stops after a dozen or so pairs.
+        std::make_heap(keys.begin(), keys.end(), std::greater<>{});
         std::array<std::uint8_t, 256> takenA{}, takenB{};
         nR = 0;
-        for (std::size_t i = 0; i < keys.size() && nR < wanted; ++i) {
-            const auto k = static_cast<std::uint32_t>(keys[i]);
+        for (auto end = keys.end(); end != keys.begin() && nR < wanted; --end) {
+            std::pop_heap(keys.begin(), end, std::greater<>{});
+            const auto k = static_cast<std::uint32_t>(*(end - 1));
             const std::uint32_t pa = k >> 8, pb = k & 0xFF;
             if (takenA[pa] || takenB[pb]) continue;
             takenA[pa] = takenB[pb] = 1;

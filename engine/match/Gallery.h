@@ -23,8 +23,8 @@ class Gallery {
 public:
     struct Options {
         unsigned threads = 0;           // 0 = one per core
-        std::size_t shortlist = 64;     // best templates by pair-key votes compared in full per search
-        std::size_t coarseShortlist = 128; // best templates by coarse similarity compared in full as well
+        std::size_t shortlist = 32;     // best templates by pair-key votes compared in full per search
+        std::size_t coarseShortlist = 96; // best templates by coarse similarity compared in full as well
         std::size_t coarsePool = 12000; // best templates by votes that get the coarse comparison (0 = none)
     };
     struct Match {
