@@ -185,21 +185,27 @@ std::size_t gather(const float* sims, std::size_t na, std::size_t nb, float cut,
 } // namespace
 
 void CoarseTemplate::assign(std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes) {
-    for (auto* v : {&x, &y, &angle, &root}) v->clear();
-    low.clear();
-    high.clear();
     // Pair indices are kept in a byte each, as for the compact template.
     const std::size_t n = std::min({minutiae.size(), codes.size(), std::size_t{255}});
+    for (auto* v : {&x, &y, &angle, &root}) v->resize(n);
+    low.resize(n);
+    high.resize(n);
     constexpr float toRadians = 2 * std::numbers::pi_v<float> / 65536.0f;
+    const auto& r = roots();
+    std::size_t used = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (codes[i].empty()) continue;
-        x.push_back(static_cast<float>(minutiae[i].x));
-        y.push_back(-static_cast<float>(minutiae[i].y));
-        angle.push_back(static_cast<float>(minutiae[i].angle) * toRadians);
-        low.push_back(codes[i].bits[0]);
-        high.push_back(codes[i].bits[1]);
-        root.push_back(std::sqrt(static_cast<float>(std::popcount(codes[i].bits[0]) + std::popcount(codes[i].bits[1]))));
+        x[used] = static_cast<float>(minutiae[i].x);
+        y[used] = -static_cast<float>(minutiae[i].y);
+        angle[used] = static_cast<float>(minutiae[i].angle) * toRadians;
+        low[used] = codes[i].bits[0];
+        high[used] = codes[i].bits[1];
+        root[used] = r[static_cast<std::size_t>(std::popcount(codes[i].bits[0]) + std::popcount(codes[i].bits[1]))];
+        ++used;
     }
+    for (auto* v : {&x, &y, &angle, &root}) v->resize(used);
+    low.resize(used);
+    high.resize(used);
 }
 
 double coarseSimilarity(const CoarseTemplate& a, const CoarseTemplate& b) {

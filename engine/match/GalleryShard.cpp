@@ -163,8 +163,12 @@ void GalleryShard::rank(const GalleryQuery& query, std::vector<GalleryCandidate>
     const auto better = [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); };
     const bool coarse = query.byCoarse > 0 && query.coarse != nullptr;
     const std::size_t pool = std::min(ranked.size(), coarse ? std::max(query.coarsePool, query.byVotes) : query.byVotes);
-    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(pool), ranked.end(), better);
     const std::size_t votesTaken = std::min(query.byVotes, pool);
+    // Only the leaders by votes need an order; the rest of the pool is a set.
+    const auto at = [&](std::size_t n) { return ranked.begin() + static_cast<std::ptrdiff_t>(n); };
+    if (pool < ranked.size()) std::nth_element(ranked.begin(), at(pool), ranked.end(), better);
+    if (votesTaken < pool) std::nth_element(ranked.begin(), at(votesTaken), at(pool), better);
+    std::sort(ranked.begin(), at(votesTaken), better);
     if (!coarse) {
         for (std::size_t i = 0; i < votesTaken; ++i)
             if (ranked[i].first > -1e30f) out.push_back(candidate(ranked[i].second, ranked[i].first, 0));
