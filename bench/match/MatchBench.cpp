@@ -4,6 +4,7 @@
 // layouts are those of real prints; the probes are real impressions.
 #include "IsoSets.h"
 
+#include "match/CoarseMatcher.h"
 #include "match/Gallery.h"
 #include "match/LocalSimilarity.h"
 #include "match/Matcher.h"
@@ -76,6 +77,26 @@ void BM_Match1to1Variant(benchmark::State& state) {
     detail::useBitCounting(before);
 }
 BENCHMARK(BM_Match1to1Variant)->DenseRange(0, 2);
+
+// The gallery's coarse comparison on minutia codes, over the same mostly impostor pairs.
+void BM_CoarseCompare(benchmark::State& state) {
+    static const auto coarse = [] {
+        std::vector<CoarseTemplate> out;
+        for (const auto& imp : impressions()) {
+            const auto minutiae = compactMinutiae(imp.features);
+            out.emplace_back().assign(minutiae, minutiaCodes(minutiae));
+        }
+        return out;
+    }();
+    if (coarse.empty()) return state.SkipWithError("no FVC ISO templates under " TAVO_FINGERPRINTS_DIR);
+    std::size_t i = 0, j = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(coarseSimilarity(coarse[i], coarse[j]));
+        j = (j + 7) % coarse.size();
+        if (j == 0) i = (i + 1) % coarse.size();
+    }
+}
+BENCHMARK(BM_CoarseCompare);
 
 Gallery& galleryOf(std::size_t size) {
     static std::map<std::size_t, std::unique_ptr<Gallery>> galleries;

@@ -6,7 +6,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -72,7 +71,7 @@ struct Pair {
 // Similarity levels at which pairs are counted while their similarities are computed, so that the
 // strongest few dozen can be picked out without sorting them all; pairs from the lowest level on are
 // listed.
-constexpr std::array<float, 8> kLevels = {0.6f, 0.55f, 0.5f, 0.47f, 0.44f, 0.41f, 0.38f, 0.35f};
+constexpr std::array<float, 4> kLevels = {0.52f, 0.46f, 0.41f, 0.36f};
 using LevelCounts = std::array<std::uint32_t, kLevels.size()>;
 
 const std::array<float, MinutiaCode::kWords * 64 + 1>& roots() {
@@ -212,8 +211,8 @@ double coarseSimilarity(const CoarseTemplate& a, const CoarseTemplate& b) {
     const std::size_t minSize = std::min(a.size(), b.size());
     if (minSize == 0) return 0.0;
     // Every pair's similarity; the greedy choice below needs only the strongest few dozen pairs, so
-    // only pairs above a level are gathered and sorted, and the level is lowered in the rare case
-    // that they do not give enough pairs (the choice is the same as over all pairs).
+    // only pairs above a level are gathered and ordered, and the level is lowered in the rare case
+    // that they do not give enough pairs.
     const std::size_t na = a.size(), nb = b.size();
     thread_local std::vector<float> sims;
     thread_local std::vector<std::uint32_t> hits;
@@ -222,8 +221,10 @@ double coarseSimilarity(const CoarseTemplate& a, const CoarseTemplate& b) {
     LevelCounts counts;
     pairSimilarities(a, b, sims.data(), counts);
     const std::size_t wanted = std::min<std::size_t>(minSize, kCoarsePairs);
-    // Sort keys: strongest first, then by minutia indices, in one integer.
-    thread_local std::vector<std::uint64_t> keys;
+    // Strongest first by a counting sort on 1/256 steps of the gathered range (pairs within a step
+    // keep their index order), then one pair per minutia.
+    constexpr int kBins = 256;
+    thread_local std::vector<std::uint32_t> ordered;
     std::array<Pair, 256> chosen;
     std::size_t nR = 0;
     std::size_t level = 0;
@@ -231,18 +232,21 @@ double coarseSimilarity(const CoarseTemplate& a, const CoarseTemplate& b) {
     for (;; ++level) {
         // Past the lowest level every pair with any similarity is a candidate.
         const bool all = level >= kLevels.size();
-        const std::size_t found = gather(sims.data(), na, nb, all ? 1e-9f : kLevels[level], hits.data());
-        keys.clear();
-        for (std::size_t h = 0; h < found; ++h)
-            keys.push_back(std::uint64_t{~std::bit_cast<std::uint32_t>(sims[hits[h]])} << 32 | hits[h]);
-        // A heap rather than a sort: the greedy choice usually stops after a dozen or so pairs.
-        std::make_heap(keys.begin(), keys.end(), std::greater<>{});
+        const float cut = all ? 1e-9f : kLevels[level];
+        const std::size_t found = gather(sims.data(), na, nb, cut, hits.data());
+        const float scale = kBins / (1.0f - cut + 1e-6f);
+        const auto binOf = [&](std::uint32_t k) {
+            return kBins - 1 - std::min(kBins - 1, static_cast<int>((sims[k] - cut) * scale));
+        };
+        std::array<std::uint32_t, kBins + 1> start{};
+        for (std::size_t h = 0; h < found; ++h) ++start[static_cast<std::size_t>(binOf(hits[h])) + 1];
+        for (std::size_t k = 1; k <= kBins; ++k) start[k] += start[k - 1];
+        ordered.resize(found);
+        for (std::size_t h = 0; h < found; ++h) ordered[start[static_cast<std::size_t>(binOf(hits[h]))]++] = hits[h];
         std::array<std::uint8_t, 256> takenA{}, takenB{};
         nR = 0;
-        for (auto end = keys.end(); end != keys.begin() && nR < wanted; --end) {
-            std::pop_heap(keys.begin(), end, std::greater<>{});
-            const auto k = static_cast<std::uint32_t>(*(end - 1));
-            const std::uint32_t pa = k >> 8, pb = k & 0xFF;
+        for (std::size_t h = 0; h < found && nR < wanted; ++h) {
+            const std::uint32_t k = ordered[h], pa = k >> 8, pb = k & 0xFF;
             if (takenA[pa] || takenB[pb]) continue;
             takenA[pa] = takenB[pb] = 1;
             chosen[nR++] = {sims[k], static_cast<std::uint16_t>(pa), static_cast<std::uint16_t>(pb)};
