@@ -221,11 +221,11 @@ double coarseSimilarity(const CoarseTemplate& a, const CoarseTemplate& b) {
     LevelCounts counts;
     pairSimilarities(a, b, sims.data(), counts);
     const std::size_t wanted = std::min<std::size_t>(minSize, kCoarsePairs);
-    // Strongest first by a counting sort on 1/256 steps of the gathered range (pairs within a step
+    // Strongest first by a counting sort on 1/64 steps of the gathered range (pairs within a step
     // keep their index order), then one pair per minutia.
-    constexpr int kBins = 256;
+    constexpr int kBins = 64;
     thread_local std::vector<std::uint32_t> ordered;
-    std::array<Pair, 256> chosen;
+    std::array<Pair, kCoarsePairs> chosen;
     std::size_t nR = 0;
     std::size_t level = 0;
     while (level + 1 < kLevels.size() && counts[level] < 3 * wanted) ++level;
@@ -268,7 +268,10 @@ double coarseSimilarity(const CoarseTemplate& a, const CoarseTemplate& b) {
             const float c = compatibility(pa(chosen[t].a), pa(chosen[k].a), pb(chosen[t].b), pb(chosen[k].b));
             weight[t * nR + k] = weight[k * nR + t] = c;
         }
-    std::array<float, 256> lambda{}, next{}, initial{};
+    // At most kCoarsePairs pairs take part.
+    std::array<float, kCoarsePairs> initial{}, first{}, second{};
+    float* lambda = first.data();
+    float* next = second.data();
     for (std::size_t t = 0; t < nR; ++t) initial[t] = lambda[t] = chosen[t].similarity;
     // The full matcher spreads support over all its pairs; scale to the same share per pair.
     const std::size_t fullPairs = minSize;
@@ -285,7 +288,7 @@ double coarseSimilarity(const CoarseTemplate& a, const CoarseTemplate& b) {
     struct Ranked {
         float efficiency, strength;
     };
-    std::array<Ranked, 256> ranked;
+    std::array<Ranked, kCoarsePairs> ranked;
     for (std::size_t t = 0; t < nR; ++t) ranked[t] = {initial[t] > 0 ? lambda[t] / initial[t] : 0.0f, lambda[t]};
     const std::size_t take = std::min(nP, nR);
     std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(take), ranked.begin() + static_cast<std::ptrdiff_t>(nR),
