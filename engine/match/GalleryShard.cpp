@@ -10,11 +10,12 @@ namespace {
 constexpr std::size_t kRotationBins = 32;
 constexpr std::size_t kMaxSlots = std::size_t{1} << 24; // index entries keep 8 bits for the line direction
 
-// Grow by a quarter instead of doubling: still amortised constant time per add, but a big gallery
-// keeps a few percent of spare room instead of a third.
+// Grow by an eighth instead of doubling: still amortised constant time per add (each element is
+// copied about eight times over a gallery's growth), but a big gallery keeps about 6% of spare room
+// instead of a third.
 template <class Vector>
 void makeRoom(Vector& v, std::size_t extra) {
-    if (v.size() + extra > v.capacity()) v.reserve(v.size() + extra + v.size() / 4 + 4);
+    if (v.size() + extra > v.capacity()) v.reserve(v.size() + extra + v.size() / 8 + 4);
 }
 } // namespace
 
