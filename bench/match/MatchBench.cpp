@@ -98,6 +98,42 @@ void BM_CoarseCompare(benchmark::State& state) {
 }
 BENCHMARK(BM_CoarseCompare);
 
+// Minutia codes of one stored template, as the gallery computes them when a template is added.
+void BM_MinutiaCodes(benchmark::State& state) {
+    static const auto compact = [] {
+        std::vector<std::vector<CompactMinutia>> out;
+        for (const auto& imp : impressions()) out.push_back(compactMinutiae(imp.features));
+        return out;
+    }();
+    if (compact.empty()) return state.SkipWithError("no FVC ISO templates under " TAVO_FINGERPRINTS_DIR);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(minutiaCodes(compact[i]));
+        i = (i + 1) % compact.size();
+    }
+}
+BENCHMARK(BM_MinutiaCodes);
+
+// One template added to a growing gallery (codes and index entries included): what loading a zone
+// at start-up costs per template. Jittered copies of the FVC templates, made before timing.
+void BM_GalleryAdd(benchmark::State& state) {
+    const auto& all = impressions();
+    if (all.empty()) return state.SkipWithError("no FVC ISO templates under " TAVO_FINGERPRINTS_DIR);
+    static const auto copies = [] {
+        std::vector<Features> out;
+        std::mt19937 rng(5);
+        for (std::size_t i = 0; i < 4096; ++i) out.push_back(benchdata::jittered(impressions()[i % impressions().size()].features, rng));
+        return out;
+    }();
+    Gallery g;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(g.add(static_cast<int>(i + 1), copies[i % copies.size()]));
+        ++i;
+    }
+}
+BENCHMARK(BM_GalleryAdd);
+
 Gallery& galleryOf(std::size_t size) {
     static std::map<std::size_t, std::unique_ptr<Gallery>> galleries;
     auto& g = galleries[size];
