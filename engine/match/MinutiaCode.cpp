@@ -44,9 +44,7 @@ const std::vector<Sources>& samplePositions() {
 
 } // namespace
 
-std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae) {
-    return minutiaCodes(minutiae, prepareTemplate(expandMinutiae(minutiae)));
-}
+const std::vector<std::vector<std::uint16_t>>& detail::codeSources() { return samplePositions(); }
 
 std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae, const MatchTemplate& t) {
     std::vector<MinutiaCode> codes(minutiae.size());

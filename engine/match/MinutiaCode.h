@@ -18,9 +18,16 @@ struct MinutiaCode {
 };
 
 // One code per compact minutia, in the same order; a minutia without a usable cylinder (too few
-// neighbours or too much of it outside the print) gets an empty code and takes no part.
+// neighbours or too much of it outside the print) gets an empty code and takes no part. Computed
+// straight from the minutiae, only for the cells the codes sample (what adding to a gallery pays).
 std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae);
-// The same from the template already prepared from exactly these minutiae.
+// The same codes read from the cylinders of the template already prepared from exactly these
+// minutiae (what a search has at hand anyway).
 std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae, const MatchTemplate& prepared);
+
+namespace detail {
+// The cylinder cells (layer * 256 + row * 16 + column) pooled into each code bit, bit by bit.
+const std::vector<std::vector<std::uint16_t>>& codeSources();
+} // namespace detail
 
 } // namespace fp

@@ -1,0 +1,216 @@
+// Minutia codes straight from the minutiae. A gallery add used to prepare the whole template (every
+// cylinder cell, masks, counts) only to read 128 pooled bits per minutia back out of it; at a zone of
+// 100,000 templates that alone made start-up take seconds too long. This computes the same bits with
+// the same arithmetic in the same order (float sums are not associative, and a code that differs
+// from the cylinders' would change which templates the coarse stage puts forward), but writes each
+// cell's verdict straight into the code bit it feeds.
+#include "match/ConvexHull.h"
+#include "match/CylinderParams.h"
+#include "match/MatchTemplate.h"
+#include "match/MinutiaCode.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace fp {
+namespace {
+
+using namespace mcc;
+
+// Everything below mirrors prepareTemplate() step for step; keep the two in step.
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kCellSize = 2.0 * kRadius / kSpatialCells;
+constexpr double kAngularStep = kTwoPi / kAngularCells;
+constexpr double kReach = 3.0 * kSigmaS;
+constexpr double kReach2 = kReach * kReach;
+constexpr double kSpatialStepsPerPixel2 = 4.0;
+constexpr int kDirectionSteps = 1024;
+constexpr int kSquareCells = kSpatialCells * kSpatialCells;
+constexpr int kLayerGroups = kAngularCells / 2;
+
+double angleDiff(double a, double b) {
+    double d = std::fmod(a - b, kTwoPi);
+    if (d < -std::numbers::pi) d += kTwoPi;
+    if (d >= std::numbers::pi) d -= kTwoPi;
+    return d;
+}
+
+using Weights = std::array<float, 8>; // six layers, padded for vector code
+
+const std::vector<Weights>& directionTable() {
+    static const auto table = [] {
+        std::vector<Weights> t(kDirectionSteps, Weights{});
+        const double scale = 1.0 / (kSigmaD * std::numbers::sqrt2);
+        for (int i = 0; i < kDirectionSteps; ++i) {
+            const double relative = i * kTwoPi / kDirectionSteps;
+            for (int k = 0; k < kAngularCells; ++k) {
+                const double centre = -std::numbers::pi + (k + 0.5) * kAngularStep;
+                const double a = angleDiff(centre, relative);
+                t[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] = static_cast<float>(
+                    0.5 * (std::erf((a + kAngularStep / 2) * scale) - std::erf((a - kAngularStep / 2) * scale)));
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+const Weights& directionWeightsFor(double relativeAngle) {
+    double turns = relativeAngle / kTwoPi;
+    turns -= std::floor(turns);
+    return directionTable()[static_cast<std::size_t>(std::lround(turns * kDirectionSteps)) % kDirectionSteps];
+}
+
+const std::vector<float>& spatialTable() {
+    static const auto table = [] {
+        std::vector<float> t(static_cast<std::size_t>(kReach2 * kSpatialStepsPerPixel2) + 2);
+        const double norm = 1.0 / (kSigmaS * std::sqrt(kTwoPi));
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = static_cast<float>(norm * std::exp(-(static_cast<double>(i) / kSpatialStepsPerPixel2) / (2 * kSigmaS * kSigmaS)));
+        return t;
+    }();
+    return table;
+}
+
+// The cells of the base square within the radius (in the order the cylinders visit them), and for
+// every cell and pair of layers the code bit it feeds (-1: none, the pooled cell was not kept).
+struct Layout {
+    struct Cell {
+        int index;
+        double u, v;
+    };
+    std::vector<Cell> disc;
+    std::array<std::array<std::int16_t, kLayerGroups>, kSquareCells> bitOf{};
+};
+
+const Layout& layout() {
+    static const Layout l = [] {
+        Layout out;
+        for (int j = 0; j < kSpatialCells; ++j)
+            for (int i = 0; i < kSpatialCells; ++i) {
+                const double u = (i - (kSpatialCells - 1) / 2.0) * kCellSize;
+                const double v = (j - (kSpatialCells - 1) / 2.0) * kCellSize;
+                if (std::hypot(u, v) <= kRadius) out.disc.push_back({j * kSpatialCells + i, u, v});
+            }
+        for (auto& cell : out.bitOf) cell.fill(-1);
+        const auto& sources = detail::codeSources();
+        for (std::size_t q = 0; q < sources.size(); ++q)
+            for (const std::uint16_t c : sources[q])
+                out.bitOf[c % kSquareCells][static_cast<std::size_t>(c / kSquareCells / 2)] = static_cast<std::int16_t>(q);
+        return out;
+    }();
+    return l;
+}
+
+struct Neighbour {
+    float x, y; // in the cylinder's frame, already rounded as the cylinders round them
+    const Weights* weight;
+};
+
+struct Indexed {
+    PreparedMinutia m;
+    std::uint32_t source;
+};
+
+} // namespace
+
+std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae) {
+    std::vector<MinutiaCode> codes(minutiae.size());
+    const Layout& geometry = layout();
+    if (geometry.disc.size() != static_cast<std::size_t>(MatchTemplate::kDiscCells)) return codes;
+    // As a prepared template sees them: expanded to floats at 500 dpi, y up, at most the first
+    // kMaxMinutiae (all of equal quality), sorted by direction with the same sort.
+    const std::size_t count = std::min(minutiae.size(), MatchTemplate::kMaxMinutiae);
+    std::vector<Indexed> all;
+    all.reserve(count);
+    std::vector<Point2> points;
+    points.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const CompactMinutia& c = minutiae[i];
+        const auto fx = static_cast<float>(c.x), fy = static_cast<float>(c.y);
+        const auto fa = static_cast<float>(c.angle * kTwoPi / 65536.0);
+        double a = std::fmod(static_cast<double>(fa), kTwoPi);
+        if (a < 0) a += kTwoPi;
+        all.push_back({{static_cast<float>(fx * 1.0), static_cast<float>(-fy * 1.0), static_cast<float>(a)}, static_cast<std::uint32_t>(i)});
+        points.push_back({all.back().m.x, all.back().m.y});
+    }
+    const ConvexHull hull(std::move(points));
+    std::sort(all.begin(), all.end(), [](const Indexed& p, const Indexed& q) { return p.m.angle < q.m.angle; });
+
+    constexpr auto kCellSizeF = static_cast<float>(kCellSize);
+    constexpr auto kCentreF = static_cast<float>((kSpatialCells - 1) / 2.0);
+    constexpr auto kSpanF = static_cast<float>(kReach / kCellSize);
+    constexpr auto kReach2F = static_cast<float>(kReach2);
+    constexpr auto kStepsF = static_cast<float>(kSpatialStepsPerPixel2);
+    constexpr auto kOnF = static_cast<float>(kCellOnThreshold);
+    const std::vector<float>& spatial = spatialTable();
+    const std::size_t discCount = geometry.disc.size();
+    std::vector<Neighbour> near;
+    std::vector<float> cellX(discCount), cellY(discCount);
+    std::vector<std::uint8_t> inside(discCount);
+    alignas(64) static thread_local std::array<Weights, kSquareCells> sums;
+    for (std::size_t c = 0; c < all.size(); ++c) {
+        const PreparedMinutia& m = all[c].m;
+        const double ca = std::cos(m.angle), sa = std::sin(m.angle);
+        near.clear();
+        for (std::size_t o = 0; o < all.size(); ++o) {
+            if (o == c) continue;
+            const double dx = all[o].m.x - m.x, dy = all[o].m.y - m.y;
+            if (dx * dx + dy * dy > (kRadius + kReach) * (kRadius + kReach)) continue;
+            near.push_back({static_cast<float>(ca * dx + sa * dy), static_cast<float>(-sa * dx + ca * dy),
+                            &directionWeightsFor(angleDiff(m.angle, all[o].m.angle))});
+        }
+        if (static_cast<int>(near.size()) < kMinNeighbours) continue;
+
+        std::fill(inside.begin(), inside.end(), std::uint8_t{1});
+        int valid = static_cast<int>(discCount);
+        if (!hull.containsDisc({m.x, m.y}, kRadius, kHullMargin)) {
+            for (std::size_t k = 0; k < discCount; ++k) {
+                cellX[k] = static_cast<float>(m.x + ca * geometry.disc[k].u - sa * geometry.disc[k].v);
+                cellY[k] = static_cast<float>(m.y + sa * geometry.disc[k].u + ca * geometry.disc[k].v);
+            }
+            hull.keepInside(cellX, cellY, kHullMargin, inside);
+            valid = 0;
+            for (const std::uint8_t in : inside) valid += in;
+        }
+        if (valid < kMinValidCellShare * static_cast<double>(discCount)) continue;
+
+        std::memset(sums.data(), 0, sizeof(sums));
+        for (const Neighbour& n : near) {
+            const float fi = n.x / kCellSizeF + kCentreF, fj = n.y / kCellSizeF + kCentreF;
+            const int i0 = std::max(0, static_cast<int>(std::ceil(fi - kSpanF)));
+            const int i1 = std::min(kSpatialCells - 1, static_cast<int>(std::floor(fi + kSpanF)));
+            const int j0 = std::max(0, static_cast<int>(std::ceil(fj - kSpanF)));
+            const int j1 = std::min(kSpatialCells - 1, static_cast<int>(std::floor(fj + kSpanF)));
+            const Weights w = *n.weight;
+            for (int j = j0; j <= j1; ++j) {
+                const float dv = n.y - (static_cast<float>(j) - kCentreF) * kCellSizeF;
+                for (int i = i0; i <= i1; ++i) {
+                    const float du = n.x - (static_cast<float>(i) - kCentreF) * kCellSizeF;
+                    const float d2 = du * du + dv * dv;
+                    if (d2 > kReach2F) continue;
+                    const float sp = spatial[static_cast<std::size_t>(d2 * kStepsF + 0.5f)];
+                    Weights& cellSum = sums[static_cast<std::size_t>(j * kSpatialCells + i)];
+                    for (std::size_t k = 0; k < cellSum.size(); ++k) cellSum[k] += sp * w[k];
+                }
+            }
+        }
+        MinutiaCode& code = codes[all[c].source];
+        for (std::size_t k = 0; k < discCount; ++k) {
+            if (!inside[k]) continue;
+            const auto index = static_cast<std::size_t>(geometry.disc[k].index);
+            const Weights& cellSum = sums[index];
+            for (std::size_t g = 0; g < kLayerGroups; ++g) {
+                const int q = geometry.bitOf[index][g];
+                if (q >= 0 && (cellSum[2 * g] >= kOnF || cellSum[2 * g + 1] >= kOnF))
+                    code.bits[q / 64] |= std::uint64_t{1} << (q % 64);
+            }
+        }
+    }
+    return codes;
+}
+
+} // namespace fp
