@@ -14,6 +14,9 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace fp {
 namespace {
@@ -29,7 +32,8 @@ constexpr double kReach2 = kReach * kReach;
 constexpr double kSpatialStepsPerPixel2 = 4.0;
 constexpr int kDirectionSteps = 1024;
 constexpr int kSquareCells = kSpatialCells * kSpatialCells;
-constexpr int kLayerGroups = kAngularCells / 2;
+constexpr unsigned kLayerGroups = kAngularCells / 2;
+constexpr std::size_t kBlocks = kSquareCells / 4;
 
 double angleDiff(double a, double b) {
     double d = std::fmod(a - b, kTwoPi);
@@ -38,7 +42,7 @@ double angleDiff(double a, double b) {
     return d;
 }
 
-using Weights = std::array<float, 8>; // six layers, padded for vector code
+struct alignas(32) Weights : std::array<float, 8> {}; // six layers, padded for vector code
 
 const std::vector<Weights>& directionTable() {
     static const auto table = [] {
@@ -83,7 +87,12 @@ struct Layout {
         double u, v;
     };
     std::vector<Cell> disc;
-    std::array<std::array<std::int16_t, kLayerGroups>, kSquareCells> bitOf{};
+    std::vector<std::uint8_t> blockOf; // per disc cell: its 2 x 2 block
+    std::array<std::pair<std::int8_t, std::int8_t>, kSpatialCells> rows{}; // first and last disc column of each row
+    struct Kept {
+        std::uint8_t block, group, bit;
+    };
+    std::vector<Kept> kept; // the code's bits: which block and pair of layers each one reads
 };
 
 const Layout& layout() {
@@ -95,14 +104,39 @@ const Layout& layout() {
                 const double v = (j - (kSpatialCells - 1) / 2.0) * kCellSize;
                 if (std::hypot(u, v) <= kRadius) out.disc.push_back({j * kSpatialCells + i, u, v});
             }
-        for (auto& cell : out.bitOf) cell.fill(-1);
+        for (auto& row : out.rows) row = {kSpatialCells, -1};
+        for (const Layout::Cell& cell : out.disc) {
+            auto& row = out.rows[static_cast<std::size_t>(cell.index / kSpatialCells)];
+            const auto column = static_cast<std::int8_t>(cell.index % kSpatialCells);
+            row = {std::min(row.first, column), std::max(row.second, column)};
+        }
+        const auto blockOf = [](int index) { return index / kSpatialCells / 2 * (kSpatialCells / 2) + index % kSpatialCells / 2; };
+        for (const Layout::Cell& cell : out.disc) out.blockOf.push_back(static_cast<std::uint8_t>(blockOf(cell.index)));
+        // Every source of a code bit lies in one block and one pair of layers (checked by the tests
+        // comparing these codes with the cylinders').
         const auto& sources = detail::codeSources();
-        for (std::size_t q = 0; q < sources.size(); ++q)
-            for (const std::uint16_t c : sources[q])
-                out.bitOf[c % kSquareCells][static_cast<std::size_t>(c / kSquareCells / 2)] = static_cast<std::int16_t>(q);
+        for (std::size_t q = 0; q < sources.size(); ++q) {
+            const int c = sources[q].front();
+            out.kept.push_back({static_cast<std::uint8_t>(blockOf(c % kSquareCells)), static_cast<std::uint8_t>(c / kSquareCells / 2),
+                                static_cast<std::uint8_t>(q)});
+        }
         return out;
     }();
     return l;
+}
+
+// Bit k set when layer k of the cell reaches the cell-on threshold.
+unsigned layersOn(const Weights& s) {
+    constexpr auto on = static_cast<float>(kCellOnThreshold);
+#if defined(__SSE2__)
+    const __m128 threshold = _mm_set1_ps(on);
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpge_ps(_mm_load_ps(s.data()), threshold)) |
+                                 _mm_movemask_ps(_mm_cmpge_ps(_mm_load_ps(s.data() + 4), threshold)) << 4);
+#else
+    unsigned bits = 0;
+    for (unsigned k = 0; k < s.size(); ++k) bits |= static_cast<unsigned>(s[k] >= on) << k;
+    return bits;
+#endif
 }
 
 struct Neighbour {
@@ -145,13 +179,12 @@ std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae) 
     constexpr auto kSpanF = static_cast<float>(kReach / kCellSize);
     constexpr auto kReach2F = static_cast<float>(kReach2);
     constexpr auto kStepsF = static_cast<float>(kSpatialStepsPerPixel2);
-    constexpr auto kOnF = static_cast<float>(kCellOnThreshold);
     const std::vector<float>& spatial = spatialTable();
     const std::size_t discCount = geometry.disc.size();
     std::vector<Neighbour> near;
     std::vector<float> cellX(discCount), cellY(discCount);
     std::vector<std::uint8_t> inside(discCount);
-    alignas(64) static thread_local std::array<Weights, kSquareCells> sums;
+    static thread_local std::array<Weights, kSquareCells> sums{}; // all zero between minutiae
     for (std::size_t c = 0; c < all.size(); ++c) {
         const PreparedMinutia& m = all[c].m;
         const double ca = std::cos(m.angle), sa = std::sin(m.angle);
@@ -178,7 +211,8 @@ std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae) 
         }
         if (valid < kMinValidCellShare * static_cast<double>(discCount)) continue;
 
-        std::memset(sums.data(), 0, sizeof(sums));
+        // Only cells of the disc are ever read, so a neighbour's reach is clipped to the disc's
+        // columns in each row; the sums are cleared as they are read, ready for the next minutia.
         for (const Neighbour& n : near) {
             const float fi = n.x / kCellSizeF + kCentreF, fj = n.y / kCellSizeF + kCentreF;
             const int i0 = std::max(0, static_cast<int>(std::ceil(fi - kSpanF)));
@@ -188,27 +222,31 @@ std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae) 
             const Weights w = *n.weight;
             for (int j = j0; j <= j1; ++j) {
                 const float dv = n.y - (static_cast<float>(j) - kCentreF) * kCellSizeF;
-                for (int i = i0; i <= i1; ++i) {
+                const auto& row = geometry.rows[static_cast<std::size_t>(j)];
+                const int from = std::max(i0, static_cast<int>(row.first)), to = std::min(i1, static_cast<int>(row.second));
+                for (int i = from; i <= to; ++i) {
                     const float du = n.x - (static_cast<float>(i) - kCentreF) * kCellSizeF;
                     const float d2 = du * du + dv * dv;
                     if (d2 > kReach2F) continue;
-                    const float sp = spatial[static_cast<std::size_t>(d2 * kStepsF + 0.5f)];
+                    const float sp = spatial[static_cast<unsigned>(static_cast<int>(d2 * kStepsF + 0.5f))];
                     Weights& cellSum = sums[static_cast<std::size_t>(j * kSpatialCells + i)];
                     for (std::size_t k = 0; k < cellSum.size(); ++k) cellSum[k] += sp * w[k];
                 }
             }
         }
-        MinutiaCode& code = codes[all[c].source];
+        // Which pairs of layers have a cell set, pooled over each 2 x 2 block of the square; then
+        // the kept pooled cells are read off into the code.
+        std::array<std::uint8_t, kBlocks> pooled{};
         for (std::size_t k = 0; k < discCount; ++k) {
-            if (!inside[k]) continue;
-            const auto index = static_cast<std::size_t>(geometry.disc[k].index);
-            const Weights& cellSum = sums[index];
-            for (std::size_t g = 0; g < kLayerGroups; ++g) {
-                const int q = geometry.bitOf[index][g];
-                if (q >= 0 && (cellSum[2 * g] >= kOnF || cellSum[2 * g + 1] >= kOnF))
-                    code.bits[q / 64] |= std::uint64_t{1} << (q % 64);
-            }
+            Weights& cellSum = sums[static_cast<std::size_t>(geometry.disc[k].index)];
+            const unsigned layers = layersOn(cellSum);
+            cellSum.fill(0.0f);
+            const unsigned on = (layers | layers >> 1) & 0x15u; // bits 0, 2, 4: a layer of the pair is on
+            pooled[geometry.blockOf[k]] |= static_cast<std::uint8_t>(inside[k] ? (on & 1u) | (on >> 1 & 2u) | (on >> 2 & 4u) : 0u);
         }
+        MinutiaCode& code = codes[all[c].source];
+        for (const Layout::Kept& kept : geometry.kept)
+            code.bits[kept.bit / 64] |= static_cast<std::uint64_t>(pooled[kept.block] >> kept.group & 1u) << (kept.bit % 64);
     }
     return codes;
 }
