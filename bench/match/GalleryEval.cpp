@@ -2,6 +2,7 @@
 // every template in full, and what it costs.
 //   gallery_eval [distractors] [shortlist[:coarse shortlist[:coarse pool]]]...
 // Gallery: impressions 1-4 of every FVC finger plus jittered distractors; probes: impressions 5-8.
+// TAVO_DENSE=1: distractors with a quarter more minutiae than their sources (jitteredWithCount).
 #include "IsoSets.h"
 
 #include "match/Gallery.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     }
     if (settings.empty()) settings.emplace_back();
     const bool verbose = std::getenv("TAVO_VERBOSE") != nullptr;
+    // Distractors as dense as our own extractor's templates (about 40 minutiae instead of 27).
+    const bool dense = std::getenv("TAVO_DENSE") != nullptr;
     const auto all = benchdata::loadIsoSets(TAVO_FINGERPRINTS_DIR);
     if (all.empty()) {
         std::puts("no ISO sets found");
@@ -51,7 +54,8 @@ int main(int argc, char** argv) {
     }
     std::mt19937 rng(7);
     for (std::size_t i = 0; i < distractors; ++i) {
-        Features f = benchdata::jittered(*enrolled[i % enrolled.size()], rng);
+        const Features& source = *enrolled[i % enrolled.size()];
+        Features f = dense ? benchdata::jitteredWithCount(source, source.minutiae.size() * 5 / 4, rng) : benchdata::jittered(source, rng);
         // Whole pixels, as every stored template has them (the gallery keeps no finer positions).
         for (Minutia& m : f.minutiae) {
             m.x = std::round(m.x);

@@ -65,4 +65,21 @@ Features jittered(const Features& source, std::mt19937& rng) {
     return f;
 }
 
+Features jitteredWithCount(const Features& source, std::size_t count, std::mt19937& rng) {
+    Features f = jittered(source, rng);
+    if (f.minutiae.size() < 2) return f;
+    const std::size_t real = f.minutiae.size();
+    std::uniform_int_distribution<std::size_t> pick(0, real - 1);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f), turn(0.0f, 2 * std::numbers::pi_v<float>);
+    std::normal_distribution<float> wobble(0.0f, 6.0f);
+    while (f.minutiae.size() < count) {
+        const Minutia& a = f.minutiae[pick(rng)];
+        const Minutia& b = f.minutiae[pick(rng)];
+        const float t = unit(rng);
+        f.minutiae.push_back({a.x + t * (b.x - a.x) + wobble(rng), a.y + t * (b.y - a.y) + wobble(rng), turn(rng),
+                              MinutiaType::Bifurcation, 40});
+    }
+    return f;
+}
+
 } // namespace fp::benchdata

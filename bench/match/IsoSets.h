@@ -23,4 +23,9 @@ std::vector<Impression> loadIsoSets(const std::string& root);
 // some minutiae lost and some spurious ones added. Mirroring makes it an impostor of its source.
 Features jittered(const Features& source, std::mt19937& rng);
 
+// jittered() with minutiae added among the existing ones (each between two of them, any direction)
+// until it holds `count`: a template as dense as our own extractor's output on the same prints
+// (about 34-44 minutiae on average per FVC set where the third-party templates hold about 30).
+Features jitteredWithCount(const Features& source, std::size_t count, std::mt19937& rng);
+
 } // namespace fp::benchdata

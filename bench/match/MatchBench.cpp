@@ -164,4 +164,35 @@ void BM_Search(benchmark::State& state) {
 }
 BENCHMARK(BM_Search)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A gallery of denser templates, as our own extractor gives (FVC template minutiae x 5/4 after
+// jittering: about 40 on average): what the server's cache really holds.
+void BM_SearchDense(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const auto& all = impressions();
+    if (all.empty()) return state.SkipWithError("no FVC ISO templates under " TAVO_FINGERPRINTS_DIR);
+    static std::map<std::size_t, std::unique_ptr<Gallery>> galleries;
+    static std::map<std::size_t, double> minutiae;
+    auto& g = galleries[size];
+    if (!g) {
+        g = std::make_unique<Gallery>();
+        std::mt19937 rng(static_cast<unsigned>(size) + 1);
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            const Features& source = all[i % all.size()].features;
+            const Features f = benchdata::jitteredWithCount(source, source.minutiae.size() * 5 / 4, rng);
+            total += f.minutiae.size();
+            (void)g->add(static_cast<int>(i / 2 + 1), f);
+        }
+        minutiae[size] = static_cast<double>(total) / static_cast<double>(size);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(g->search(all[i].features, 30));
+        i = (i + 1) % all.size();
+    }
+    state.counters["bytes/template"] = static_cast<double>(g->memoryBytes()) / static_cast<double>(g->templateCount());
+    state.counters["minutiae/template"] = minutiae[size];
+}
+BENCHMARK(BM_SearchDense)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace

@@ -8,7 +8,11 @@
 namespace fp {
 namespace {
 
-constexpr int kNeighbours = 4;
+// A probe pairs each minutia with more neighbours than a stored template does: the index entries are
+// the bulk of a stored template's memory, while a probe's extra keys cost nothing to keep, and a
+// stored pair is found as long as the probe holds it too.
+constexpr std::size_t kStoredNeighbours = 3;
+constexpr std::size_t kProbeNeighbours = 4;
 constexpr std::size_t kMaxCompactMinutiae = 255; // the same bound the matcher keeps
 constexpr double kDistanceStep = 8.0;
 constexpr double kMinDistance = 6.0;
@@ -28,7 +32,7 @@ double wrapBins(double v) {
 }
 
 // Unordered pairs of each minutia with its nearest neighbours, oriented from lower to higher index.
-std::vector<Pair> pairsOf(std::span<const CompactMinutia> ms) {
+std::vector<Pair> pairsOf(std::span<const CompactMinutia> ms, std::size_t neighbours) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> links;
     std::vector<std::pair<double, std::uint32_t>> near;
     const double maxDistance = kDistanceStep * kDistanceBins;
@@ -39,7 +43,7 @@ std::vector<Pair> pairsOf(std::span<const CompactMinutia> ms) {
             const double dx = ms[j].x - ms[i].x, dy = ms[j].y - ms[i].y, d2 = dx * dx + dy * dy;
             if (d2 >= kMinDistance * kMinDistance && d2 < maxDistance * maxDistance) near.emplace_back(d2, j);
         }
-        const std::size_t k = std::min<std::size_t>(kNeighbours, near.size());
+        const std::size_t k = std::min(neighbours, near.size());
         std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(k), near.end());
         for (std::size_t n = 0; n < k; ++n) links.emplace_back(std::min(i, near[n].second), std::max(i, near[n].second));
     }
@@ -115,7 +119,7 @@ Features expandMinutiae(std::span<const CompactMinutia> minutiae) {
 
 std::vector<PairKey> storedPairKeys(std::span<const CompactMinutia> minutiae) {
     std::vector<PairKey> keys;
-    for (const Pair& p : pairsOf(minutiae))
+    for (const Pair& p : pairsOf(minutiae, kStoredNeighbours))
         keys.push_back({keyOf(std::min(static_cast<int>(p.distance), kDistanceBins - 1),
                               static_cast<int>(p.first) % kAngleBins, static_cast<int>(p.second) % kAngleBins),
                         lineUnits(p.line)});
@@ -124,7 +128,7 @@ std::vector<PairKey> storedPairKeys(std::span<const CompactMinutia> minutiae) {
 
 std::vector<PairKey> probePairKeys(std::span<const CompactMinutia> minutiae) {
     std::vector<PairKey> keys;
-    for (const Pair& p : pairsOf(minutiae)) {
+    for (const Pair& p : pairsOf(minutiae, kProbeNeighbours)) {
         // Seen from the other end, the line turns by half a turn.
         const double half = kAngleBins / 2.0;
         const Pair orientations[2] = {

@@ -28,7 +28,7 @@ Gallery::~Gallery() = default;
 Status Gallery::add(int userId, const Features& features) {
     if (userId <= 0) return makeError(ErrorCode::InvalidArgument, "gallery user id must be positive");
     const auto minutiae = compactMinutiae(features);
-    const auto codes = minutiaCodes(minutiae);
+    const auto codes = minutiaCodes(minutiae, GalleryShard::kMaxCodes);
     const std::size_t shard = m_nextShard.fetch_add(1) % m_shards.size();
     if (!m_shards[shard]->add(userId, minutiae, codes))
         return makeError(ErrorCode::InvalidArgument, "gallery is full");

@@ -33,17 +33,29 @@ void GalleryShard::indexSlot(std::uint32_t slot) {
 }
 
 bool GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes) {
-    const auto count = std::min<std::size_t>(minutiae.size(), 0xFFFF);
+    const auto count = std::min<std::size_t>(minutiae.size(), 0xFF);
+    // Usable minutiae (a code) first, nearest the centre of the print first; the rest keep their
+    // order. The order of a template's minutiae means nothing to any comparison.
+    std::vector<std::uint32_t> order;
+    order.reserve(count);
+    for (const std::uint32_t i : centralFirst(minutiae.first(count)))
+        if (order.size() < kMaxCodes && i < codes.size() && !codes[i].empty()) order.push_back(i);
+    const std::size_t codeCount = order.size();
+    std::vector<std::uint8_t> coded(count, 0);
+    for (const std::uint32_t i : order) coded[i] = 1;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!coded[i]) order.push_back(i);
+
     std::unique_lock lock(m_mutex);
     if (m_slots.size() >= kMaxSlots && m_live < m_slots.size()) compact();
     if (m_slots.size() >= kMaxSlots) return false;
     makeRoom(m_slots, 1);
     makeRoom(m_minutiae, count);
-    makeRoom(m_codes, count);
-    m_slots.push_back({userId, static_cast<std::uint32_t>(m_minutiae.size()), static_cast<std::uint16_t>(count), 0});
-    m_minutiae.insert(m_minutiae.end(), minutiae.begin(), minutiae.begin() + static_cast<std::ptrdiff_t>(count));
-    // A missing code leaves its minutia out of the coarse comparison only.
-    for (std::size_t i = 0; i < count; ++i) m_codes.push_back(i < codes.size() ? codes[i] : MinutiaCode{});
+    makeRoom(m_codes, codeCount);
+    m_slots.push_back({userId, static_cast<std::uint32_t>(m_minutiae.size()), static_cast<std::uint32_t>(m_codes.size()), 0,
+                       static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(codeCount)});
+    for (const std::uint32_t i : order) m_minutiae.push_back(minutiae[i]);
+    for (std::size_t k = 0; k < codeCount; ++k) m_codes.push_back(codes[order[k]]);
     indexSlot(static_cast<std::uint32_t>(m_slots.size() - 1));
     ++m_live;
     return true;
@@ -70,13 +82,14 @@ void GalleryShard::compact() {
     std::vector<MinutiaCode> codes;
     slots.reserve(m_live);
     minutiae.reserve(m_minutiae.size() - m_deadMinutiae);
-    codes.reserve(m_minutiae.size() - m_deadMinutiae);
+    codes.reserve(m_codes.size());
     for (const Slot& s : m_slots) {
         if (s.userId == 0) continue;
-        slots.push_back({s.userId, static_cast<std::uint32_t>(minutiae.size()), s.minutiaCount, 0});
+        slots.push_back({s.userId, static_cast<std::uint32_t>(minutiae.size()), static_cast<std::uint32_t>(codes.size()), 0,
+                         s.minutiaCount, s.codeCount});
         minutiae.insert(minutiae.end(), m_minutiae.begin() + s.firstMinutia,
                         m_minutiae.begin() + s.firstMinutia + s.minutiaCount);
-        codes.insert(codes.end(), m_codes.begin() + s.firstMinutia, m_codes.begin() + s.firstMinutia + s.minutiaCount);
+        codes.insert(codes.end(), m_codes.begin() + s.firstCode, m_codes.begin() + s.firstCode + s.codeCount);
     }
     m_slots = std::move(slots);
     m_minutiae = std::move(minutiae);
@@ -183,8 +196,8 @@ void GalleryShard::rank(const GalleryQuery& query, std::vector<GalleryCandidate>
     byCoarse.clear();
     for (std::size_t i = 0; i < pool; ++i) {
         const Slot& s = m_slots[ranked[i].second];
-        other.assign(std::span(m_minutiae).subspan(s.firstMinutia, s.minutiaCount),
-                     std::span(m_codes).subspan(s.firstMinutia, s.minutiaCount));
+        other.assign(std::span(m_minutiae).subspan(s.firstMinutia, s.codeCount),
+                     std::span(m_codes).subspan(s.firstCode, s.codeCount));
         byCoarse.emplace_back(static_cast<float>(coarseSimilarity(*query.coarse, other)), static_cast<std::uint32_t>(i));
     }
     for (std::size_t i = 0; i < votesTaken; ++i)

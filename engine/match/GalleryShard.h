@@ -31,10 +31,15 @@ struct GalleryQuery {
 
 class GalleryShard {
 public:
+    // Codes are kept for at most this many minutiae of a template, the most central usable ones
+    // (stored first): the coarse stage needs a print's core, and a dense template's codes would
+    // otherwise take more room than everything else about it.
+    static constexpr std::size_t kMaxCodes = 24;
+
     GalleryShard();
 
     // False when the slice is full (2^24 templates, the most an index entry can name).
-    // codes: one per minutia (minutiaCodes()).
+    // codes: one per minutia (minutiaCodes()). The minutiae are stored reordered.
     bool add(int userId, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes);
     std::size_t remove(int userId);
     std::size_t templateCount() const;
@@ -48,8 +53,10 @@ private:
     struct Slot {
         int userId;                // 0 once removed
         std::uint32_t firstMinutia;
-        std::uint16_t minutiaCount;
+        std::uint32_t firstCode;
         std::uint16_t pairCount;
+        std::uint8_t minutiaCount; // as the compact template: at most 255
+        std::uint8_t codeCount;    // codes of the first minutiae
     };
     void indexSlot(std::uint32_t slot);
     void compact();
@@ -60,7 +67,7 @@ private:
     mutable std::shared_mutex m_mutex;
     std::vector<Slot> m_slots;
     std::vector<CompactMinutia> m_minutiae;
-    std::vector<MinutiaCode> m_codes; // parallel to m_minutiae
+    std::vector<MinutiaCode> m_codes; // Slot::codeCount per template
     // Per pair key: (slot << 8 | line direction) of every stored pair with that key.
     std::vector<std::vector<std::uint32_t>> m_postings;
     std::size_t m_live = 0;

@@ -21,6 +21,12 @@ struct MinutiaCode {
 // neighbours or too much of it outside the print) gets an empty code and takes no part. Computed
 // straight from the minutiae, only for the cells the codes sample (what adding to a gallery pays).
 std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae);
+// Codes for at most `limit` usable minutiae, the first in centralFirst() order; the others get
+// empty codes and cost nothing to compute.
+std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae, std::size_t limit);
+// Minutia indices nearest the mean position first (ties by index): the part of a print that most
+// templates of the finger share.
+std::vector<std::uint32_t> centralFirst(std::span<const CompactMinutia> minutiae);
 // The same codes read from the cylinders of the template already prepared from exactly these
 // minutiae (what a search has at hand anyway).
 std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae, const MatchTemplate& prepared);

@@ -151,7 +151,31 @@ struct Indexed {
 
 } // namespace
 
+std::vector<std::uint32_t> centralFirst(std::span<const CompactMinutia> minutiae) {
+    double cx = 0, cy = 0;
+    for (const CompactMinutia& m : minutiae) {
+        cx += m.x;
+        cy += m.y;
+    }
+    if (!minutiae.empty()) {
+        cx /= static_cast<double>(minutiae.size());
+        cy /= static_cast<double>(minutiae.size());
+    }
+    std::vector<std::pair<double, std::uint32_t>> byDistance(minutiae.size());
+    for (std::uint32_t i = 0; i < minutiae.size(); ++i)
+        byDistance[i] = {(minutiae[i].x - cx) * (minutiae[i].x - cx) + (minutiae[i].y - cy) * (minutiae[i].y - cy), i};
+    std::sort(byDistance.begin(), byDistance.end()); // ties by index
+    std::vector<std::uint32_t> order;
+    order.reserve(byDistance.size());
+    for (const auto& entry : byDistance) order.push_back(entry.second);
+    return order;
+}
+
 std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae) {
+    return minutiaCodes(minutiae, minutiae.size());
+}
+
+std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae, std::size_t limit) {
     std::vector<MinutiaCode> codes(minutiae.size());
     const Layout& geometry = layout();
     if (geometry.disc.size() != static_cast<std::size_t>(MatchTemplate::kDiscCells)) return codes;
@@ -185,7 +209,9 @@ std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae) 
     std::vector<float> cellX(discCount), cellY(discCount);
     std::vector<std::uint8_t> inside(discCount);
     static thread_local std::array<Weights, kSquareCells> sums{}; // all zero between minutiae
-    for (std::size_t c = 0; c < all.size(); ++c) {
+    // A minutia's neighbours in its own frame and which disc cells lie inside the print; false when
+    // it has no usable cylinder.
+    const auto neighbourhood = [&](std::size_t c) {
         const PreparedMinutia& m = all[c].m;
         const double ca = std::cos(m.angle), sa = std::sin(m.angle);
         near.clear();
@@ -196,21 +222,32 @@ std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae) 
             near.push_back({static_cast<float>(ca * dx + sa * dy), static_cast<float>(-sa * dx + ca * dy),
                             &directionWeightsFor(angleDiff(m.angle, all[o].m.angle))});
         }
-        if (static_cast<int>(near.size()) < kMinNeighbours) continue;
-
+        if (static_cast<int>(near.size()) < kMinNeighbours) return false;
         std::fill(inside.begin(), inside.end(), std::uint8_t{1});
-        int valid = static_cast<int>(discCount);
-        if (!hull.containsDisc({m.x, m.y}, kRadius, kHullMargin)) {
-            for (std::size_t k = 0; k < discCount; ++k) {
-                cellX[k] = static_cast<float>(m.x + ca * geometry.disc[k].u - sa * geometry.disc[k].v);
-                cellY[k] = static_cast<float>(m.y + sa * geometry.disc[k].u + ca * geometry.disc[k].v);
-            }
-            hull.keepInside(cellX, cellY, kHullMargin, inside);
-            valid = 0;
-            for (const std::uint8_t in : inside) valid += in;
+        if (hull.containsDisc({m.x, m.y}, kRadius, kHullMargin)) return true;
+        for (std::size_t k = 0; k < discCount; ++k) {
+            cellX[k] = static_cast<float>(m.x + ca * geometry.disc[k].u - sa * geometry.disc[k].v);
+            cellY[k] = static_cast<float>(m.y + sa * geometry.disc[k].u + ca * geometry.disc[k].v);
         }
-        if (valid < kMinValidCellShare * static_cast<double>(discCount)) continue;
-
+        hull.keepInside(cellX, cellY, kHullMargin, inside);
+        int valid = 0;
+        for (const std::uint8_t in : inside) valid += in;
+        return valid >= kMinValidCellShare * static_cast<double>(discCount);
+    };
+    // With a limit, only the most central usable minutiae get their cells computed.
+    std::vector<std::uint8_t> wanted(all.size(), 1);
+    if (limit < count) {
+        std::vector<std::uint32_t> position(count); // compact index -> place in direction order
+        for (std::uint32_t c = 0; c < all.size(); ++c) position[all[c].source] = c;
+        std::fill(wanted.begin(), wanted.end(), std::uint8_t{0});
+        std::size_t taken = 0;
+        for (const std::uint32_t i : centralFirst(minutiae.first(count))) {
+            if (taken == limit) break;
+            if (neighbourhood(position[i])) wanted[position[i]] = 1, ++taken;
+        }
+    }
+    for (std::size_t c = 0; c < all.size(); ++c) {
+        if (!wanted[c] || !neighbourhood(c)) continue;
         // Only cells of the disc are ever read, so a neighbour's reach is clipped to the disc's
         // columns in each row; the sums are cleared as they are read, ready for the next minutia.
         for (const Neighbour& n : near) {

@@ -33,21 +33,22 @@ TEST(Gallery, FindsTheUserOfAMovedImpression) {
 }
 
 // Each stage alone must be able to bring a mate forward: votes only, and the coarse comparison with
-// a single template by votes.
+// a single template by votes; also for dense prints, of which only the central minutiae keep codes.
 TEST(Gallery, EitherStageFindsAMovedImpression) {
     fp::Gallery::Options votesOnly;
     votesOnly.coarsePool = 0;
     fp::Gallery::Options coarseMostly;
     coarseMostly.shortlist = 1;
     coarseMostly.coarseShortlist = 4;
-    for (const auto& options : {votesOnly, coarseMostly}) {
-        fp::Gallery g(options);
-        fill(g, 60, 1);
-        for (int u : {2, 33, 59}) {
-            const auto m = g.search(transformed(randomFinger(static_cast<unsigned>(u)), 25, -15, 20, 3), kThreshold);
-            EXPECT_EQ(m.userId, u) << "coarse pool " << options.coarsePool;
+    for (const int count : {40, 90})
+        for (const auto& options : {votesOnly, coarseMostly}) {
+            fp::Gallery g(options);
+            for (int u = 1; u <= 60; ++u) ASSERT_TRUE(g.add(u, randomFinger(static_cast<unsigned>(u), count)).ok());
+            for (int u : {2, 33, 59}) {
+                const auto m = g.search(transformed(randomFinger(static_cast<unsigned>(u), count), 25, -15, 20, 3), kThreshold);
+                EXPECT_EQ(m.userId, u) << "coarse pool " << options.coarsePool << ", minutiae " << count;
+            }
         }
-    }
 }
 
 TEST(Gallery, RemoveTakesEveryTemplateOfTheUser) {

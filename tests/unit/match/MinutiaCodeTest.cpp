@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,6 +59,29 @@ TEST(MinutiaCode, DirectCodesEqualCylinderCodesOnRandomLayouts) {
         // Repeated positions and directions too (ties in the direction order).
         if (ms.size() > 4) ms[1] = ms[0], ms[3].angle = ms[2].angle;
         ASSERT_EQ(codeDifferences(ms), 0) << "layout " << t;
+    }
+}
+
+// A gallery keeps codes for the most central usable minutiae only and asks for no others.
+TEST(MinutiaCode, ALimitComputesOnlyTheMostCentralUsableCodes) {
+    fp::Features f = randomFinger(8, 70);
+    f.minutiae.push_back({150, 200, 0.5f, fp::MinutiaType::Ending, 50}); // the centre, but crowded out below
+    f.minutiae.push_back({150, 204, 0.6f, fp::MinutiaType::Ending, 50});
+    const auto minutiae = fp::compactMinutiae(f);
+    const auto all = fp::minutiaCodes(minutiae);
+    const auto usable = static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [](const fp::MinutiaCode& c) { return !c.empty(); }));
+    ASSERT_GT(usable, 12u);
+    for (const std::size_t limit : {0u, 1u, 12u, 500u}) {
+        const auto limited = fp::minutiaCodes(minutiae, limit);
+        ASSERT_EQ(limited.size(), all.size());
+        std::size_t kept = 0;
+        for (const std::uint32_t i : fp::centralFirst(minutiae)) {
+            const bool keep = !all[i].empty() && kept < limit;
+            kept += keep;
+            EXPECT_EQ(limited[i].bits[0], keep ? all[i].bits[0] : 0u) << "limit " << limit << ", minutia " << i;
+            EXPECT_EQ(limited[i].bits[1], keep ? all[i].bits[1] : 0u) << "limit " << limit << ", minutia " << i;
+        }
+        EXPECT_EQ(kept, std::min<std::size_t>(limit, usable));
     }
 }
 
