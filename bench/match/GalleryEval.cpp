@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     std::mt19937 rng(7);
     for (std::size_t i = 0; i < distractors; ++i) {
         const Features& source = *enrolled[i % enrolled.size()];
-        Features f = dense ? benchdata::jitteredWithCount(source, source.minutiae.size() * 5 / 4, rng) : benchdata::jittered(source, rng);
+        Features f = dense ? benchdata::jitteredWithCount(source, (source.minutiae.size() * 5 + 2) / 4, rng) : benchdata::jittered(source, rng);
         // Whole pixels, as every stored template has them (the gallery keeps no finer positions).
         for (Minutia& m : f.minutiae) {
             m.x = std::round(m.x);

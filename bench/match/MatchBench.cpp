@@ -179,7 +179,7 @@ void BM_SearchDense(benchmark::State& state) {
         std::size_t total = 0;
         for (std::size_t i = 0; i < size; ++i) {
             const Features& source = all[i % all.size()].features;
-            const Features f = benchdata::jitteredWithCount(source, source.minutiae.size() * 5 / 4, rng);
+            const Features f = benchdata::jitteredWithCount(source, (source.minutiae.size() * 5 + 2) / 4, rng);
             total += f.minutiae.size();
             (void)g->add(static_cast<int>(i / 2 + 1), f);
         }

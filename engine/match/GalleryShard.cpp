@@ -10,12 +10,12 @@ namespace {
 constexpr std::size_t kRotationBins = 32;
 constexpr std::size_t kMaxSlots = std::size_t{1} << 24; // index entries keep 8 bits for the line direction
 
-// Grow by an eighth instead of doubling: still amortised constant time per add (each element is
-// copied about eight times over a gallery's growth), but a big gallery keeps about 6% of spare room
-// instead of a third.
+// Grow by a sixteenth instead of doubling: still amortised constant time per add (each element is
+// copied about sixteen times over a gallery's growth, a small cost beside the codes), but a big
+// gallery keeps about 3% of spare room instead of a third.
 template <class Vector>
 void makeRoom(Vector& v, std::size_t extra) {
-    if (v.size() + extra > v.capacity()) v.reserve(v.size() + extra + v.size() / 8 + 4);
+    if (v.size() + extra > v.capacity()) v.reserve(v.size() + extra + v.size() / 16 + 4);
 }
 } // namespace
 
