@@ -234,20 +234,16 @@ std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae, 
         for (const std::uint8_t in : inside) valid += in;
         return valid >= kMinValidCellShare * static_cast<double>(discCount);
     };
-    // With a limit, only the most central usable minutiae get their cells computed.
-    std::vector<std::uint8_t> wanted(all.size(), 1);
-    if (limit < count) {
-        std::vector<std::uint32_t> position(count); // compact index -> place in direction order
-        for (std::uint32_t c = 0; c < all.size(); ++c) position[all[c].source] = c;
-        std::fill(wanted.begin(), wanted.end(), std::uint8_t{0});
-        std::size_t taken = 0;
-        for (const std::uint32_t i : centralFirst(minutiae.first(count))) {
-            if (taken == limit) break;
-            if (neighbourhood(position[i])) wanted[position[i]] = 1, ++taken;
-        }
-    }
-    for (std::size_t c = 0; c < all.size(); ++c) {
-        if (!wanted[c] || !neighbourhood(c)) continue;
+    // Most central first, so that with a limit only the minutiae that keep a code are computed (each
+    // minutia's cells depend on its neighbours alone, not on the order they are visited in).
+    std::vector<std::uint32_t> position(count); // compact index -> place in direction order
+    for (std::uint32_t c = 0; c < all.size(); ++c) position[all[c].source] = c;
+    std::size_t taken = 0;
+    for (const std::uint32_t source : centralFirst(minutiae.first(count))) {
+        if (taken == limit) break;
+        const std::size_t c = position[source];
+        if (!neighbourhood(c)) continue;
+        ++taken;
         // Only cells of the disc are ever read, so a neighbour's reach is clipped to the disc's
         // columns in each row; the sums are cleared as they are read, ready for the next minutia.
         for (const Neighbour& n : near) {
