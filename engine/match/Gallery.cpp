@@ -59,15 +59,19 @@ Gallery::Match Gallery::search(const Features& probe, int threshold) const {
     const auto keys = probePairKeys(minutiae);
     const MatchTemplate prepared = prepareTemplate(expandMinutiae(minutiae));
     if (keys.empty() || prepared.empty()) return {};
+    const bool coarseStage = m_options.coarsePool > 0 && threshold < m_options.coarseBelowThreshold;
     CoarseTemplate coarse;
-    coarse.assign(minutiae, minutiaCodes(minutiae, prepared));
-
     GalleryQuery query;
     query.keys = keys;
-    query.coarse = &coarse;
-    query.byVotes = m_options.shortlist;
-    query.byCoarse = m_options.coarsePool > 0 ? m_options.coarseShortlist : 0;
-    query.coarsePool = (m_options.coarsePool + m_shards.size() - 1) / m_shards.size();
+    if (coarseStage) {
+        coarse.assign(minutiae, minutiaCodes(minutiae, prepared));
+        query.coarse = &coarse;
+        query.byVotes = m_options.shortlist;
+        query.byCoarse = m_options.coarseShortlist;
+        query.coarsePool = (m_options.coarsePool + m_shards.size() - 1) / m_shards.size();
+    } else {
+        query.byVotes = m_options.votesOnlyShortlist;
+    }
     std::vector<std::vector<GalleryCandidate>> perShard(m_shards.size());
     m_pool->run(m_shards.size(), [&](std::size_t s) { m_shards[s]->rank(query, perShard[s]); });
     std::vector<GalleryCandidate> candidates;
@@ -81,7 +85,7 @@ Gallery::Match Gallery::search(const Features& probe, int threshold) const {
                           candidates.begin() + static_cast<std::ptrdiff_t>(from + take), candidates.end(), better);
         return from + take;
     };
-    std::size_t chosen = takeBest(0, m_options.shortlist, [](const GalleryCandidate& a, const GalleryCandidate& b) { return a.votes > b.votes; });
+    std::size_t chosen = takeBest(0, query.byVotes, [](const GalleryCandidate& a, const GalleryCandidate& b) { return a.votes > b.votes; });
     chosen = takeBest(chosen, query.byCoarse, [](const GalleryCandidate& a, const GalleryCandidate& b) { return a.coarse > b.coarse; });
 
     std::vector<int> scores(chosen, 0);
