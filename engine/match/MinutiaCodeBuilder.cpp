@@ -175,11 +175,6 @@ std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae) 
     return minutiaCodes(minutiae, minutiae.size());
 }
 
-// A processor with AVX adds a cell's eight layer sums in one instruction. (Not FMA: a fused
-// multiply-add rounds once where the cylinders round twice, and the bits must be the cylinders'.)
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx", "default")))
-#endif
 std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae, std::size_t limit) {
     std::vector<MinutiaCode> codes(minutiae.size());
     const Layout& geometry = layout();
