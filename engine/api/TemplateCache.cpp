@@ -22,10 +22,12 @@ Result<int> TemplateCache::add(int userId, const Features& features) {
         return makeError(ErrorCode::InvalidArgument, "user number must be positive");
     }
     std::vector<std::uint8_t> bytes = encodeTemplate(features);
+    // The costly part outside the lock, so that a zone loaded from several threads loads on all cores.
+    const Gallery::Prepared prepared = Gallery::prepare(features);
     // Held across the gallery too, so that a concurrent remove of the same user cannot fall between the
     // two and leave the counts and the index disagreeing. Searches do not wait on it.
     std::unique_lock lock(m_mutex);
-    Status added = m_gallery.add(userId, features);
+    Status added = m_gallery.add(userId, prepared);
     if (!added) {
         return added.error();
     }

@@ -25,12 +25,19 @@ Gallery::Gallery(Options options) : m_options(options) {
 
 Gallery::~Gallery() = default;
 
-Status Gallery::add(int userId, const Features& features) {
+Gallery::Prepared Gallery::prepare(const Features& features) {
+    Prepared prepared;
+    prepared.minutiae = compactMinutiae(features);
+    prepared.codes = minutiaCodes(prepared.minutiae, GalleryShard::kMaxCodes);
+    return prepared;
+}
+
+Status Gallery::add(int userId, const Features& features) { return add(userId, prepare(features)); }
+
+Status Gallery::add(int userId, const Prepared& prepared) {
     if (userId <= 0) return makeError(ErrorCode::InvalidArgument, "gallery user id must be positive");
-    const auto minutiae = compactMinutiae(features);
-    const auto codes = minutiaCodes(minutiae, GalleryShard::kMaxCodes);
     const std::size_t shard = m_nextShard.fetch_add(1) % m_shards.size();
-    if (!m_shards[shard]->add(userId, minutiae, codes))
+    if (!m_shards[shard]->add(userId, prepared.minutiae, prepared.codes))
         return makeError(ErrorCode::InvalidArgument, "gallery is full");
     return Ok{};
 }

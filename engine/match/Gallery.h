@@ -8,6 +8,8 @@
 // add/remove.
 #include "core/Features.h"
 #include "core/Result.h"
+#include "match/CompactTemplate.h"
+#include "match/MinutiaCode.h"
 
 #include <atomic>
 #include <cstddef>
@@ -43,8 +45,17 @@ public:
     Gallery(const Gallery&) = delete;
     Gallery& operator=(const Gallery&) = delete;
 
+    // A template as the gallery keeps it, worked out without touching the gallery: callers that load
+    // many prepare them on several threads and add them under their own lock.
+    struct Prepared {
+        std::vector<CompactMinutia> minutiae;
+        std::vector<MinutiaCode> codes;
+    };
+    static Prepared prepare(const Features& features);
+
     // userId must be positive; a user may have any number of templates.
     Status add(int userId, const Features& features);
+    Status add(int userId, const Prepared& prepared);
     // Number of templates removed.
     std::size_t remove(int userId);
     std::size_t templateCount() const;

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include "BatchAdd.h"
 #include "EventLog.h"
 #include "FailureText.h"
 #include "Helpers.h"
@@ -34,6 +35,7 @@ constexpr char kRefreshSetting[] = "SELECT SYS_VALUE FROM SYSSETTING WHERE SYS_I
 constexpr char kNoStamp[] = "1899-12-30 00:00:00";
 constexpr int kStatusPanel = 3;
 constexpr int kProgressStart = 40;
+constexpr std::size_t kLoadBatch = 1024;
 
 const QString kStampFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
@@ -151,22 +153,33 @@ fp::Status ZoneCache::LoadZoneTemplates(const QString& zoneId)
     qint64 threshold = step;
     int position = kProgressStart;
     QList<qint64> badIds;
-    while (query->next()) {
-        const int userId = query->value(QStringLiteral("USER_ID")).toInt();
-        QString text = query->value(QStringLiteral("TPL_DATA")).toString();
-        if (text.isEmpty())
-            text = QStringLiteral("0");
-        if (auto added = m_cache.addText(userId, text); !added) {
-            logBadTemplate(PadUserId(QString::number(userId)), added.error());
-            badIds.append(query->value(QStringLiteral("TPL_ID")).toLongLong());
-            ++bad;
+    // Rows are read in batches and each batch added on every core; what the window and the log show
+    // still follows the rows in order.
+    std::vector<PendingTemplate> batch;
+    bool more = true;
+    while (more) {
+        batch.clear();
+        while (batch.size() < kLoadBatch && (more = query->next())) {
+            QString text = query->value(QStringLiteral("TPL_DATA")).toString();
+            if (text.isEmpty())
+                text = QStringLiteral("0");
+            batch.push_back({query->value(QStringLiteral("USER_ID")).toInt(), std::move(text),
+                             query->value(QStringLiteral("TPL_ID")).toLongLong()});
         }
-        ++row;
-        if (row > threshold) {
-            threshold += step;
-            observer.serviceProgress(++position);
+        const auto failures = addAll(m_cache, batch);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (failures[i]) {
+                logBadTemplate(PadUserId(QString::number(batch[i].userId)), *failures[i]);
+                badIds.append(batch[i].templateId);
+                ++bad;
+            }
+            ++row;
+            if (row > threshold) {
+                threshold += step;
+                observer.serviceProgress(++position);
+            }
+            observer.serviceLabel(QStringLiteral("counter"), QString::number(row));
         }
-        observer.serviceLabel(QStringLiteral("counter"), QString::number(row));
     }
 
     int countA = 0;
