@@ -1,6 +1,7 @@
 #include "match/CoarseMatcher.h"
 
 #include "match/CylinderParams.h"
+#include "match/PairAngles.h"
 
 #include <algorithm>
 #include <array>
@@ -20,28 +21,6 @@ using namespace mcc;
 // Pairs taken into the relaxation: the strongest few carry a chance high score, and the relaxation
 // costs the square of their number (10 ranked chance high scorers better than 14 or 20 did).
 constexpr std::size_t kCoarsePairs = 10;
-
-float angleDiff(float a, float b) {
-    constexpr float pi = std::numbers::pi_v<float>;
-    float d = a - b;
-    if (d < -pi) d += 2 * pi;
-    if (d < -pi) d += 2 * pi;
-    if (d >= pi) d -= 2 * pi;
-    if (d >= pi) d -= 2 * pi;
-    return d;
-}
-
-float fastAtan2(float y, float x) {
-    const float ax = std::abs(x), ay = std::abs(y);
-    const float hi = std::max(ax, ay);
-    if (hi == 0.0f) return 0.0f;
-    const float a = std::min(ax, ay) / hi;
-    const float s = a * a;
-    float r = ((-0.0464964749f * s + 0.15931422f) * s - 0.327622764f) * s * a + a;
-    if (ay > ax) r = std::numbers::pi_v<float> / 2 - r;
-    if (x < 0) r = std::numbers::pi_v<float> - r;
-    return y < 0 ? -r : r;
-}
 
 float sigmoidf(float v, float mu, float tau) { return 1.0f / (1.0f + std::exp(-tau * (v - mu))); }
 

@@ -1,4 +1,5 @@
 #include "match/Consolidation.h"
+#include "match/PairAngles.h"
 
 #include <algorithm>
 #include <array>
@@ -16,29 +17,6 @@ using namespace mcc;
 double sigmoid(double v, double mu, double tau) { return 1.0 / (1.0 + std::exp(-tau * (v - mu))); }
 
 float sigmoidf(float v, float mu, float tau) { return 1.0f / (1.0f + std::exp(-tau * (v - mu))); }
-
-float angleDiff(float a, float b) {
-    constexpr float pi = std::numbers::pi_v<float>;
-    float d = a - b;
-    if (d < -pi) d += 2 * pi;
-    if (d < -pi) d += 2 * pi;
-    if (d >= pi) d -= 2 * pi;
-    if (d >= pi) d -= 2 * pi;
-    return d;
-}
-
-// atan2 to about 1e-5 rad: plenty for comparing bearings, and several times cheaper than libm's.
-float fastAtan2(float y, float x) {
-    const float ax = std::abs(x), ay = std::abs(y);
-    const float hi = std::max(ax, ay);
-    if (hi == 0.0f) return 0.0f;
-    const float a = std::min(ax, ay) / hi;
-    const float s = a * a;
-    float r = ((-0.0464964749f * s + 0.15931422f) * s - 0.327622764f) * s * a + a;
-    if (ay > ax) r = std::numbers::pi_v<float> / 2 - r;
-    if (x < 0) r = std::numbers::pi_v<float> - r;
-    return y < 0 ? -r : r;
-}
 
 // How well two pairs agree: same distance, same relative direction, same bearing on both sides.
 // Beyond these gaps a factor is below 1e-4 and the pair is treated as incompatible.

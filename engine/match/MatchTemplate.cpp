@@ -1,6 +1,7 @@
 #include "match/MatchTemplate.h"
 
 #include "match/ConvexHull.h"
+#include "match/CylinderTables.h"
 
 #include <algorithm>
 #include <array>
@@ -12,67 +13,9 @@ namespace {
 
 using namespace mcc;
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kCellSize = 2.0 * kRadius / kSpatialCells;
-constexpr double kAngularStep = kTwoPi / kAngularCells;
-constexpr double kReach = 3.0 * kSigmaS; // a neighbour further than this from a cell adds nothing
-
-double angleDiff(double a, double b) {
-    double d = std::fmod(a - b, kTwoPi);
-    if (d < -std::numbers::pi) d += kTwoPi;
-    if (d >= std::numbers::pi) d -= kTwoPi;
-    return d;
-}
-
-// Share of a neighbour's direction mass that falls into each angular layer.
-std::array<double, kAngularCells> directionalWeights(double relativeAngle) {
-    std::array<double, kAngularCells> w{};
-    const double scale = 1.0 / (kSigmaD * std::numbers::sqrt2);
-    for (int k = 0; k < kAngularCells; ++k) {
-        const double centre = -std::numbers::pi + (k + 0.5) * kAngularStep;
-        const double a = angleDiff(centre, relativeAngle);
-        w[static_cast<std::size_t>(k)] =
-            0.5 * (std::erf((a + kAngularStep / 2) * scale) - std::erf((a - kAngularStep / 2) * scale));
-    }
-    return w;
-}
-
-// Both contributions come from tables: building cylinders for a 1:N shortlist must be quick.
-constexpr int kDirectionSteps = 1024;
-const std::vector<std::array<float, kAngularCells>>& directionTable() {
-    static const auto table = [] {
-        std::vector<std::array<float, kAngularCells>> t(kDirectionSteps);
-        for (int i = 0; i < kDirectionSteps; ++i) {
-            const auto w = directionalWeights(i * kTwoPi / kDirectionSteps);
-            for (std::size_t k = 0; k < w.size(); ++k) t[static_cast<std::size_t>(i)][k] = static_cast<float>(w[k]);
-        }
-        return t;
-    }();
-    return table;
-}
-
-const std::array<float, kAngularCells>& directionWeightsFor(double relativeAngle) {
-    double turns = relativeAngle / kTwoPi;
-    turns -= std::floor(turns);
-    return directionTable()[static_cast<std::size_t>(std::lround(turns * kDirectionSteps)) % kDirectionSteps];
-}
-
-constexpr double kReach2 = kReach * kReach;
-constexpr double kSpatialStepsPerPixel2 = 4.0;
-const std::vector<float>& spatialTable() {
-    static const auto table = [] {
-        std::vector<float> t(static_cast<std::size_t>(kReach2 * kSpatialStepsPerPixel2) + 2);
-        const double norm = 1.0 / (kSigmaS * std::sqrt(kTwoPi));
-        for (std::size_t i = 0; i < t.size(); ++i)
-            t[i] = static_cast<float>(norm * std::exp(-(static_cast<double>(i) / kSpatialStepsPerPixel2) / (2 * kSigmaS * kSigmaS)));
-        return t;
-    }();
-    return table;
-}
-
 struct Neighbour {
     double x, y;
-    const std::array<float, kAngularCells>* weight;
+    const LayerWeights* weight;
 };
 
 } // namespace
@@ -151,7 +94,7 @@ MatchTemplate prepareTemplate(const Features& features) {
             const double dx = all[o].x - m.x, dy = all[o].y - m.y;
             if (dx * dx + dy * dy > (kRadius + kReach) * (kRadius + kReach)) continue;
             // Position in the cylinder's own frame (rotated so that the minutia points along u).
-            near.push_back({ca * dx + sa * dy, -sa * dx + ca * dy, &directionWeightsFor(angleDiff(m.angle, all[o].angle))});
+            near.push_back({ca * dx + sa * dy, -sa * dx + ca * dy, &directionWeightsFor(wrappedDiff(m.angle, all[o].angle))});
         }
         if (static_cast<int>(near.size()) < kMinNeighbours) continue;
 

@@ -6,6 +6,7 @@
 // cell's verdict straight into the code bit it feeds.
 #include "match/ConvexHull.h"
 #include "match/CylinderParams.h"
+#include "match/CylinderTables.h"
 #include "match/MatchTemplate.h"
 #include "match/MinutiaCode.h"
 
@@ -24,60 +25,11 @@ namespace {
 using namespace mcc;
 
 // Everything below mirrors prepareTemplate() step for step; keep the two in step.
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kCellSize = 2.0 * kRadius / kSpatialCells;
-constexpr double kAngularStep = kTwoPi / kAngularCells;
-constexpr double kReach = 3.0 * kSigmaS;
-constexpr double kReach2 = kReach * kReach;
-constexpr double kSpatialStepsPerPixel2 = 4.0;
-constexpr int kDirectionSteps = 1024;
 constexpr int kSquareCells = kSpatialCells * kSpatialCells;
 constexpr unsigned kLayerGroups = kAngularCells / 2;
 constexpr std::size_t kBlocks = kSquareCells / 4;
 
-double angleDiff(double a, double b) {
-    double d = std::fmod(a - b, kTwoPi);
-    if (d < -std::numbers::pi) d += kTwoPi;
-    if (d >= std::numbers::pi) d -= kTwoPi;
-    return d;
-}
-
-struct alignas(32) Weights : std::array<float, 8> {}; // six layers, padded for vector code
-
-const std::vector<Weights>& directionTable() {
-    static const auto table = [] {
-        std::vector<Weights> t(kDirectionSteps, Weights{});
-        const double scale = 1.0 / (kSigmaD * std::numbers::sqrt2);
-        for (int i = 0; i < kDirectionSteps; ++i) {
-            const double relative = i * kTwoPi / kDirectionSteps;
-            for (int k = 0; k < kAngularCells; ++k) {
-                const double centre = -std::numbers::pi + (k + 0.5) * kAngularStep;
-                const double a = angleDiff(centre, relative);
-                t[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] = static_cast<float>(
-                    0.5 * (std::erf((a + kAngularStep / 2) * scale) - std::erf((a - kAngularStep / 2) * scale)));
-            }
-        }
-        return t;
-    }();
-    return table;
-}
-
-const Weights& directionWeightsFor(double relativeAngle) {
-    double turns = relativeAngle / kTwoPi;
-    turns -= std::floor(turns);
-    return directionTable()[static_cast<std::size_t>(std::lround(turns * kDirectionSteps)) % kDirectionSteps];
-}
-
-const std::vector<float>& spatialTable() {
-    static const auto table = [] {
-        std::vector<float> t(static_cast<std::size_t>(kReach2 * kSpatialStepsPerPixel2) + 2);
-        const double norm = 1.0 / (kSigmaS * std::sqrt(kTwoPi));
-        for (std::size_t i = 0; i < t.size(); ++i)
-            t[i] = static_cast<float>(norm * std::exp(-(static_cast<double>(i) / kSpatialStepsPerPixel2) / (2 * kSigmaS * kSigmaS)));
-        return t;
-    }();
-    return table;
-}
+using Weights = LayerWeights;
 
 // The cells of the base square within the radius (in the order the cylinders visit them), and for
 // every cell and pair of layers the code bit it feeds (-1: none, the pooled cell was not kept).
@@ -220,7 +172,7 @@ std::vector<MinutiaCode> minutiaCodes(std::span<const CompactMinutia> minutiae, 
             const double dx = all[o].m.x - m.x, dy = all[o].m.y - m.y;
             if (dx * dx + dy * dy > (kRadius + kReach) * (kRadius + kReach)) continue;
             near.push_back({static_cast<float>(ca * dx + sa * dy), static_cast<float>(-sa * dx + ca * dy),
-                            &directionWeightsFor(angleDiff(m.angle, all[o].m.angle))});
+                            &directionWeightsFor(wrappedDiff(m.angle, all[o].m.angle))});
         }
         if (static_cast<int>(near.size()) < kMinNeighbours) return false;
         std::fill(inside.begin(), inside.end(), std::uint8_t{1});
