@@ -13,7 +13,6 @@
 #include "StationListener.h"
 #include "TerminalListener.h"
 #include "TerminalExchange.h"
-#include "TerminalRequestEncoder.h"
 
 namespace tavo::test {
 namespace {
@@ -72,20 +71,12 @@ using ServiceUnderFlood = ServiceFixture;
 
 TEST_F(ServiceUnderFlood, GenuineIdentificationsAreAnsweredWhileBothPortsAreFlooded)
 {
-    addUser(1);
-    addTemplate(1, 0, fingerTemplate(1));
-    exec(QStringLiteral("INSERT INTO DEVICE(DEV_ID, DEV_IP, DEV_VALID, SVR_ID) VALUES (4, '127.0.0.2', 'Y', 5)"));
+    const std::vector<std::uint8_t> genuine = enrolUserOneAndTerminalFour();
     setSetting(2, QStringLiteral("64"));
     ASSERT_TRUE(m_listeners->startStations(QHostAddress(QStringLiteral("127.0.0.1"))).ok());
     ASSERT_TRUE(service().StartService(ServiceMode::Start));
     const quint16 terminalPort = m_listeners->terminals().port();
     const quint16 stationPort = m_listeners->stations().port();
-
-    protocol::TerminalRequest identify;
-    identify.command = 1;
-    identify.terminalNo = 4;
-    identify.image = fingerImage(1, 2);
-    const std::vector<std::uint8_t> genuine = protocol::encodeTerminalRequest(identify);
 
     std::atomic<bool> stop{false};
     std::atomic<int> sent{0};

@@ -8,7 +8,6 @@
 
 #include "TerminalExchange.h"
 #include "TerminalListener.h"
-#include "TerminalRequestEncoder.h"
 
 namespace tavo::test {
 namespace {
@@ -17,17 +16,9 @@ using ServiceOutage = ServiceFixture;
 
 TEST_F(ServiceOutage, RequestsFailCleanlyDuringTheOutageAndTheServiceRecoversWithoutLosingTransactions)
 {
-    addUser(1);
-    addTemplate(1, 0, fingerTemplate(1));
-    exec(QStringLiteral("INSERT INTO DEVICE(DEV_ID, DEV_IP, DEV_VALID, SVR_ID) VALUES (4, '127.0.0.2', 'Y', 5)"));
+    const std::vector<std::uint8_t> request = enrolUserOneAndTerminalFour();
     ASSERT_TRUE(service().StartService(ServiceMode::Start));
     const quint16 port = m_listeners->terminals().port();
-
-    protocol::TerminalRequest identify;
-    identify.command = 1;
-    identify.terminalNo = 4;
-    identify.image = fingerImage(1, 2);
-    const std::vector<std::uint8_t> request = protocol::encodeTerminalRequest(identify);
 
     int recognised = 0;
     const IdentifyAnswer first = identifyOnce(port, request);

@@ -1,6 +1,7 @@
 #include "ServiceFixture.h"
 
 #include "SyntheticFinger.h"
+#include "TerminalRequestEncoder.h"
 
 namespace tavo::test {
 
@@ -66,6 +67,18 @@ std::vector<std::uint8_t> ServiceFixture::fingerImage(int finger, int impression
 QString ServiceFixture::fingerTemplate(int finger)
 {
     return QString::fromStdString(templateOfImage(m_engine, fingerImage(finger, 1)));
+}
+
+std::vector<std::uint8_t> ServiceFixture::enrolUserOneAndTerminalFour()
+{
+    addUser(1);
+    addTemplate(1, 0, fingerTemplate(1));
+    exec(QStringLiteral("INSERT INTO DEVICE(DEV_ID, DEV_IP, DEV_VALID, SVR_ID) VALUES (4, '127.0.0.2', 'Y', 5)"));
+    protocol::TerminalRequest identify;
+    identify.command = 1;
+    identify.terminalNo = 4;
+    identify.image = fingerImage(1, 2);
+    return protocol::encodeTerminalRequest(identify);
 }
 
 } // namespace tavo::test

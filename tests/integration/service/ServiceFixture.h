@@ -35,6 +35,9 @@ protected:
     std::vector<std::uint8_t> fingerImage(int finger, int impression);
     // A template text the engine accepts, from impression 1 of that finger.
     QString fingerTemplate(int finger);
+    // User 1 enrolled with finger 1 and terminal 4 registered at 127.0.0.2; the identification that
+    // terminal sends with another impression of the finger.
+    std::vector<std::uint8_t> enrolUserOneAndTerminalFour();
 
     ServiceController& service() { return *m_service; }
 
