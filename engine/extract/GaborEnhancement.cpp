@@ -94,8 +94,9 @@ bool curved(const Plane<float>& angle, int bx, int by)
 
 // The filter's inner loop is most of the extraction's time. A block row is one vector of eight
 // lanes; where the processor has AVX2 and FMA a copy compiled for them does it in one instruction
-// per tap, chosen once at load time.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+// per tap, chosen once at load time. Not under ThreadSanitizer: the load-time choice runs before the
+// sanitizer's run time is up and crashes the program.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define FP_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define FP_VECTOR_CLONES
