@@ -1,38 +1,30 @@
 #include "TerminalInfoClient.h"
 
-#include <QDeadlineTimer>
-#include <QTcpSocket>
+#include "ClientConnection.h"
 
 namespace tavo::terminal {
 
 fp::Result<protocol::TerminalInfo> askTerminalInfo(const Endpoint& endpoint)
 {
-    QTcpSocket socket;
-    const std::string target = (endpoint.server.toString() + ":" + QString::number(endpoint.port)).toStdString();
-    const auto fail = [&](const std::string& what) {
-        return fp::makeError(fp::ErrorCode::IoError, what + ": " + socket.errorString().toStdString());
-    };
-    if (!endpoint.from.isNull() && !socket.bind(endpoint.from, 0))
-        return fail("cannot use source address " + endpoint.from.toString().toStdString());
-    socket.connectToHost(endpoint.server, endpoint.port);
-    if (!socket.waitForConnected(endpoint.timeoutMs))
-        return fail("cannot reach " + target);
+    ClientConnection connection(endpoint);
+    if (auto opened = connection.open(); !opened)
+        return opened.error();
     const std::string request = protocol::encodeTerminalInfoRequest();
-    socket.write(request.data(), static_cast<qint64>(request.size()));
+    if (auto sent = connection.send(request.data(), request.size()); !sent)
+        return sent.error();
 
-    QDeadlineTimer deadline(endpoint.timeoutMs);
+    const std::string& target = connection.target();
     protocol::TerminalInfoDecoder decoder;
     while (decoder.status() == protocol::ParseStatus::NeedMore) {
-        const QByteArray chunk = socket.readAll();
-        if (!chunk.isEmpty()) {
-            decoder.feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
-            continue;
-        }
-        if (deadline.hasExpired())
+        switch (connection.waitForData()) {
+        case ClientConnection::Wait::TimedOut:
             return fp::makeError(fp::ErrorCode::IoError, "no answer from " + target + " in time");
-        if (!socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))) &&
-            socket.bytesAvailable() == 0 && socket.state() != QAbstractSocket::ConnectedState)
+        case ClientConnection::Wait::Closed:
             return fp::makeError(fp::ErrorCode::CorruptData, "terminal " + target + " closed before a full answer");
+        case ClientConnection::Wait::Data: break;
+        }
+        const QByteArray chunk = connection.readAll();
+        decoder.feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
     }
     if (decoder.status() != protocol::ParseStatus::Complete) {
         const std::string reason = decoder.refusal().empty() ? std::string(protocol::describe(decoder.status()))
