@@ -44,19 +44,6 @@ settings_reach_database() {
   "$DBSETUP" check >/dev/null 2>&1
 }
 
-# First run on the private server: a zone and this machine's server row, so the server finds itself at once.
-add_local_server_row() {
-  local ip="$1"
-  log "registering this machine ($ip) as the server of zone \"Main\""
-  mariadb_admin_sql "$PRIVATE_DB" <<EOF
-INSERT INTO ZONE (ZN_NAME, ZN_REMARK, DATE)
-  SELECT 'Main', 'created by run.sh', NOW() FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ZONE);
-INSERT INTO SERVER (SVR_NAME, SVR_IP, ZN_ID, SVR_REMARK, DATE)
-  SELECT 'Local server', '$ip', (SELECT MIN(ZN_ID) FROM ZONE), 'created by run.sh', NOW() FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM SERVER WHERE SVR_IP = '$ip');
-EOF
-}
-
 # The server's own address: an explicit --local-ip wins, then TAVO_LOCAL_IP, then loopback.
 LOCAL_IP="${TAVO_LOCAL_IP:-127.0.0.1}"
 server_args=("$@")
@@ -85,7 +72,9 @@ else
     demo=1
     demo_rows "$PRIVATE_DB" "$LOCAL_IP"
   elif [ "$TAVO_SCHEMA_LOADED" -eq 1 ]; then
-    add_local_server_row "$LOCAL_IP"
+    # First run on the private server: a zone and this machine's server row, so the server finds itself at once.
+    log "registering this machine ($LOCAL_IP) as the server of zone \"Main\""
+    server_rows "$PRIVATE_DB" "$LOCAL_IP" Main
   fi
   if ! settings_reach_database; then
     # No usable settings (first run, or they were removed): a new password for the account, kept only in the

@@ -11,16 +11,25 @@ TAVO_DEMO_USERS=(1 2 3)
 # Impressions 1 to 4 of each demo finger are offered for enrollment; 5 is kept back for the identification.
 TAVO_DEMO_PROBE=5
 
+# A first zone (when there is none) and this machine's server row in it, once. Usage: server_rows DATABASE
+# SERVER_IP ZONE_NAME
+server_rows() {
+  local db="$1" ip="$2" zone="$3"
+  mariadb_admin_sql "$db" <<EOF
+INSERT INTO ZONE (ZN_NAME, ZN_REMARK, DATE)
+  SELECT '$zone', 'created by run.sh', NOW() FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ZONE);
+INSERT INTO SERVER (SVR_NAME, SVR_IP, ZN_ID, SVR_REMARK, DATE)
+  SELECT 'Local server', '$ip', (SELECT MIN(ZN_ID) FROM ZONE), 'created by run.sh', NOW() FROM DUAL
+  WHERE NOT EXISTS (SELECT 1 FROM SERVER WHERE SVR_IP = '$ip');
+EOF
+}
+
 # Zone, server row and the two demo devices. Usage: demo_rows DATABASE SERVER_IP
 demo_rows() {
   local db="$1" ip="$2"
   log "demo rows: zone \"Demo\", server $ip, terminal $TAVO_DEMO_TERMINAL, station $TAVO_DEMO_STATION"
+  server_rows "$db" "$ip" Demo
   mariadb_admin_sql "$db" <<EOF
-INSERT INTO ZONE (ZN_NAME, ZN_REMARK, DATE)
-  SELECT 'Demo', 'created by run.sh', NOW() FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ZONE);
-INSERT INTO SERVER (SVR_NAME, SVR_IP, ZN_ID, SVR_REMARK, DATE)
-  SELECT 'Local server', '$ip', (SELECT MIN(ZN_ID) FROM ZONE), 'created by run.sh', NOW() FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM SERVER WHERE SVR_IP = '$ip');
 INSERT INTO DEVICE (DEV_ID, DEV_IP, DEV_MODEL, DEV_VALID, SVR_ID)
   SELECT (SELECT COALESCE(MAX(D.DEV_ID), 0) + 1 FROM DEVICE D), '$TAVO_DEMO_TERMINAL', 'demo terminal', 'Y',
          (SELECT SVR_ID FROM SERVER WHERE SVR_IP = '$ip' LIMIT 1) FROM DUAL
