@@ -56,4 +56,5 @@ export XDG_CONFIG_HOME="$TEST_HOME/config"
 export XDG_RUNTIME_DIR="$TEST_HOME/runtime"
 
 log "running tests"
-ctest --test-dir "$TAVO_BUILD_DIR" --output-on-failure -j2
+# Arguments are passed on to ctest (for example -R ServiceControl to run one area while working on it).
+ctest --test-dir "$TAVO_BUILD_DIR" --output-on-failure -j2 "$@"

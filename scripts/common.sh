@@ -7,7 +7,7 @@ TAVO_BUILD_DIR="$TAVO_ROOT/build/release"
 # Debian packages the build, the tests and the demo need.
 TAVO_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6sql6-mysql
+  qt6-base-dev libqt6sql6-mysql qt6-multimedia-dev
   mariadb-server mariadb-client
   libfprint-2-dev libglib2.0-dev libtiff-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
