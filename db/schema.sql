@@ -39,7 +39,9 @@ CREATE TABLE IF NOT EXISTS USER (
   UNIQUE KEY UQ_USER_USER_ID (USER_ID),
   KEY IX_USER_DEP_ID (DEP_ID),
   KEY IX_USER_ZN_ID (ZN_ID),
-  KEY IX_USER_TZG_ID (TZG_ID)
+  KEY IX_USER_TZG_ID (TZG_ID),
+  -- Five digits at most: a larger number has no padded text and no terminal could enter it.
+  CONSTRAINT CK_USER_ID_DIGITS CHECK (USER_ID <= 99999)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE IF NOT EXISTS TEMPLATE (
@@ -110,7 +112,8 @@ CREATE TABLE IF NOT EXISTS DEVICE (
   DEV_VALID CHAR(1)      NOT NULL DEFAULT 'N',
   SVR_ID    INT          NOT NULL DEFAULT 0,
   PRIMARY KEY (ID),
-  KEY IX_DEVICE_DEV_ID (DEV_ID),
+  -- The terminal number is the business key: two stations registering at once must not share one.
+  UNIQUE KEY UQ_DEVICE_DEV_ID (DEV_ID),
   KEY IX_DEVICE_DEV_IP (DEV_IP),
   KEY IX_DEVICE_SVR_ID (SVR_ID, DEV_VALID),
   KEY IX_DEVICE_DEV_SN (DEV_SN)
@@ -199,3 +202,11 @@ CREATE TABLE IF NOT EXISTS DNS (
   DNS_IP VARCHAR(15) NOT NULL,
   PRIMARY KEY (DNS_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Upgrades of a database made by an earlier version of this file: each step is one statement that does nothing
+-- where it is already applied.
+ALTER TABLE USER ADD CONSTRAINT IF NOT EXISTS CK_USER_ID_DIGITS CHECK (USER_ID <= 99999);
+ALTER TABLE DEVICE ADD UNIQUE KEY IF NOT EXISTS UQ_DEVICE_DEV_ID (DEV_ID);
+ALTER TABLE DEVICE DROP KEY IF EXISTS IX_DEVICE_DEV_ID;
+-- The spool's check for a transaction already written looks its SYSLOG mark up by text.
+ALTER TABLE SYSLOG ADD KEY IF NOT EXISTS IX_SYSLOG_MSG (SL_MSG(128));

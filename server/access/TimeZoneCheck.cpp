@@ -42,7 +42,7 @@ bool slotsAllow(const GroupSlots& zones, const QTime& timeOfDay)
     // The stored times have whole seconds; 17:00:00.400 is still 17:00:00.
     const QTime t(timeOfDay.hour(), timeOfDay.minute(), timeOfDay.second());
     for (const auto& slot : zones) {
-        if (slot && slot->in <= t && t <= slot->out)
+        if (slot && slot->in < slot->out && slot->in <= t && t <= slot->out)
             return true;
     }
     return false;

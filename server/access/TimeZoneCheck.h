@@ -22,7 +22,8 @@ struct TimeSlot {
 // Slot k of a group; nullopt when TZ_ID_k names no time zone.
 using GroupSlots = std::array<std::optional<TimeSlot>, 5>;
 
-// True when some slot has in <= time <= out (both ends included, to the second). Empty slots never match.
+// True when some slot has in <= time <= out (both ends included, to the second). Empty slots never match,
+// nor does a slot whose in equals its out: 00:00 to 00:00 is how a day without working time is written.
 bool slotsAllow(const GroupSlots& zones, const QTime& timeOfDay);
 
 // "SUN", "MON", ... "SAT" for the date's weekday.

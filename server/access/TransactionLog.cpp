@@ -43,9 +43,11 @@ QString describe(const SpooledTransaction& t)
 } // namespace
 
 struct TransactionLog::Attempt {
-    enum Kind { Written, AlreadyWritten, Unreachable, InDoubt, Refused } kind;
+    // Busy: the database answers but could not take the row now (lock wait, deadlock, read-only node,
+    // ...); the row waits in the spool like one for an unreachable database.
+    enum Kind { Written, AlreadyWritten, Unreachable, InDoubt, Busy, Refused } kind;
     QString devId;   // the terminal number used, once looked up
-    QString failure; // "<class>-<message>" of a refusal
+    QString failure; // "<class>-<message>" of a refusal or of a busy database
 };
 
 QString spoolMark(const SpooledTransaction& t)
@@ -74,6 +76,11 @@ TransactionLog::Attempt TransactionLog::write(const SpooledTransaction& t, bool 
 {
     Database& database = m_storage.database();
     QString devId = t.devId.value_or(QStringLiteral(""));
+    // The database answered with an error: only the values themselves make a row that can never be written.
+    const auto answered = [&](const QSqlError& error) {
+        const QString failure = failureText(sqlErrorClass(error), sqlErrorMessage(error));
+        return Attempt{isDataError(error) ? Attempt::Refused : Attempt::Busy, devId, failure};
+    };
     for (int round = 0; round < 2; ++round) {
         auto db = round == 0 ? database.connection() : database.reopen();
         if (!db)
@@ -83,7 +90,7 @@ TransactionLog::Attempt TransactionLog::write(const SpooledTransaction& t, bool 
         const auto failed = [&](const QSqlError& error) -> std::optional<Attempt> {
             db->rollback();
             if (Database::isAlive(*db))
-                return Attempt{Attempt::Refused, devId, failureText(sqlErrorClass(error), sqlErrorMessage(error))};
+                return answered(error);
             if (round == 0)
                 return std::nullopt;
             return Attempt{Attempt::Unreachable, devId, {}};
@@ -142,7 +149,7 @@ TransactionLog::Attempt TransactionLog::write(const SpooledTransaction& t, bool 
             const QSqlError error = db->lastError();
             if (Database::isAlive(*db)) {
                 db->rollback();
-                return {Attempt::Refused, devId, failureText(sqlErrorClass(error), sqlErrorMessage(error))};
+                return answered(error);
             }
             // The answer to the commit is lost: it may have been written. Retried with a check.
             return {Attempt::InDoubt, devId, {}};
@@ -217,6 +224,9 @@ TransactionLog::Outcome TransactionLog::InsertAttLog(const QString& userId, cons
         t.inDoubt = true;
         m_lastUnreachable = std::chrono::steady_clock::now();
         return keep(t, QStringLiteral("database connection lost while committing"));
+    case Attempt::Busy:
+        m_lastUnreachable = std::chrono::steady_clock::now();
+        return keep(t, QStringLiteral("database busy: ") + attempt.failure);
     case Attempt::Unreachable:
         break;
     }
@@ -228,13 +238,11 @@ int TransactionLog::flushLocked()
 {
     const QList<SpooledTransaction> pending = m_spool.pending();
     int done = 0;
-    bool first = true;
     for (const SpooledTransaction& t : pending) {
-        // Only the first one can have been written by an attempt whose answer never came: every
-        // later one was never tried, as writing stops at the first failure.
-        const Attempt attempt = write(t, true, first || t.inDoubt);
-        first = false;
-        if (attempt.kind == Attempt::Unreachable || attempt.kind == Attempt::InDoubt) {
+        // Any spooled row may have been written by an attempt whose answer, or whose spool mark, never
+        // came (the program may have stopped in between): each is looked up by its SYSLOG mark first.
+        const Attempt attempt = write(t, true, true);
+        if (attempt.kind == Attempt::Unreachable || attempt.kind == Attempt::InDoubt || attempt.kind == Attempt::Busy) {
             m_lastUnreachable = std::chrono::steady_clock::now();
             break;
         }
@@ -247,10 +255,13 @@ int TransactionLog::flushLocked()
                                                                         : QStringLiteral("Spooled transaction was already written: "))
                                       + describe(t));
         }
-        if (auto marked = m_spool.markWritten(t.id); !marked)
+        if (auto marked = m_spool.markWritten(t.id); !marked) {
+            // The row stays pending (its mark in SYSLOG keeps it from being written twice); later ones wait.
             (void)m_log.WriteEventLog(QStringLiteral("Transaction spool ") + m_spool.path()
                                       + QStringLiteral(" cannot be updated: ")
                                       + QString::fromStdString(marked.error().message));
+            break;
+        }
         ++done;
     }
     if (done > 0) {

@@ -20,19 +20,26 @@ constexpr char kLoad[] =
     " from USER US  LEFT JOIN DEPARTMENT DEP ON US.DEP_ID = DEP.DEP_ID , TEMPLATE TPL "
     " WHERE US.USER_ID=TPL.USER_ID AND US.USER_VALID='Y' AND (DEP.ZN_ID=? OR US.ZN_ID=?)";
 
-constexpr char kServerStamp[] = "SELECT SVR_IP, SVR_ID, DATE FROM SERVER WHERE SVR_ID=?";
 
+// Every template of the zone's valid users who have a template above the watermark: such a user is
+// loaded again as a whole, so whatever the cache held for them (the full load, an enrollment that
+// added its finger at once) is replaced, never doubled.
 constexpr char kRefresh[] =
-    " SELECT US.USER_NAME, TPL.USER_ID, TPL.TPL_DATA  "
+    " SELECT US.USER_NAME, TPL.TPL_ID, TPL.USER_ID, TPL.TPL_DATA  "
     " from USER US  LEFT JOIN DEPARTMENT DEP ON US.DEP_ID = DEP.DEP_ID , TEMPLATE TPL "
     " WHERE US.USER_ID=TPL.USER_ID AND US.USER_VALID='Y' "
-    " AND (DEP.ZN_ID=? OR US.ZN_ID=?) AND TPL.DATE > ?";
+    " AND (DEP.ZN_ID=? OR US.ZN_ID=?) AND TPL.USER_ID IN (SELECT USER_ID FROM TEMPLATE WHERE TPL_ID > ?) "
+    " ORDER BY TPL.USER_ID, TPL.TPL_ID";
+constexpr char kChangedUsers[] = "SELECT DISTINCT USER_ID FROM TEMPLATE WHERE TPL_ID > ?";
+constexpr char kLastTemplate[] = "SELECT COALESCE(MAX(TPL_ID), 0) FROM TEMPLATE";
+// Template numbers are handed out at insert and become visible at commit: a transaction that took a
+// lower number may commit after a higher one was seen. The refresh looks back this far below its
+// watermark; loading a user again is harmless.
+constexpr qint64 kWatermarkOverlap = 64;
 
 constexpr char kSetServerDate[] = "UPDATE SERVER SET DATE = ? WHERE SVR_ID=?";
 constexpr char kRefreshSetting[] = "SELECT SYS_VALUE FROM SYSSETTING WHERE SYS_ID=8";
 
-// A server that never refreshed has no stamp: every template is later than the zero date.
-constexpr char kNoStamp[] = "1899-12-30 00:00:00";
 constexpr int kStatusPanel = 3;
 constexpr int kProgressStart = 40;
 constexpr std::size_t kLoadBatch = 1024;
@@ -128,12 +135,28 @@ void ZoneCache::logBadTemplate(const QString& paddedUserId, const fp::Error& err
     (void)m_log.WriteEventLog(QStringLiteral("Decode Template Failed ID: ") + paddedUserId);
 }
 
+fp::Result<qint64> ZoneCache::lastTemplateId()
+{
+    auto last = m_storage.query({QString::fromLatin1(kLastTemplate), {}});
+    if (!last)
+        return last.error();
+    return last->next() ? last->value(0).toLongLong() : 0;
+}
+
 fp::Status ZoneCache::LoadZoneTemplates(const QString& zoneId)
 {
     {
         std::lock_guard lock(m_mutex);
         m_counters = CacheCounters{};
         m_engineReady = true;
+    }
+    // Read before the templates: one written meanwhile is above it and comes with the next refresh.
+    auto watermark = lastTemplateId();
+    if (!watermark)
+        return watermark.error();
+    {
+        std::lock_guard lock(m_mutex);
+        m_watermark = *watermark;
     }
     auto query = m_storage.query({QString::fromLatin1(kLoad), {zoneId, zoneId}});
     if (!query)
@@ -209,19 +232,27 @@ fp::Status ZoneCache::LoadZoneTemplates(const QString& zoneId)
 
 fp::Status ZoneCache::RefreshZoneTemplates(const QString& zoneId, const QString& serverId)
 {
-    auto server = m_storage.query({QString::fromLatin1(kServerStamp), {serverId}});
-    if (!server)
-        return server.error();
-    QString stamp = QString::fromLatin1(kNoStamp);
-    if (server->next() && !server->value(QStringLiteral("DATE")).isNull())
-        stamp = server->value(QStringLiteral("DATE")).toDateTime().toString(kStampFormat);
-
-    // The new stamp is taken before the templates are read: one written while the refresh runs
-    // is then picked up by the next refresh rather than never.
+    // The watermark is a template number the database handed out: no clock of any machine decides
+    // what is new. The stamp in SERVER is still kept for the console.
     const QDateTime started = QDateTime::currentDateTime();
-    auto rows = m_storage.query({QString::fromLatin1(kRefresh), {zoneId, zoneId, stamp}});
+    auto last = lastTemplateId();
+    if (!last)
+        return last.error();
+    qint64 watermark = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        watermark = m_watermark;
+    }
+    const qint64 from = std::max<qint64>(watermark - kWatermarkOverlap, 0);
+    auto changed = m_storage.query({QString::fromLatin1(kChangedUsers), {from}});
+    if (!changed)
+        return changed.error();
+    auto rows = m_storage.query({QString::fromLatin1(kRefresh), {zoneId, zoneId, from}});
     if (!rows)
         return rows.error();
+    // A changed user who is no longer valid or in the zone leaves the cache; the others are loaded anew.
+    while (changed->next())
+        (void)m_cache.remove(changed->value(0).toInt());
     const qint64 total = std::max<qint64>(rows->size(), 0);
     ServerObserver& observer = m_log.observer();
     qint64 row = 0;
@@ -236,6 +267,10 @@ fp::Status ZoneCache::RefreshZoneTemplates(const QString& zoneId, const QString&
         ++row;
         observer.statusBarProgress(kStatusPanel, QStringLiteral("  Refresh Rate : ") + QString::number(total)
                                                      + QStringLiteral(" / ") + QString::number(row));
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_watermark = std::max(m_watermark, *last);
     }
     SetServerDate(serverId, started);
     observer.statusBarText(kStatusPanel, refreshRateText(refreshMinutes()));

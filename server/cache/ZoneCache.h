@@ -1,6 +1,6 @@
 #pragma once
 // The zone's templates in the engine cache: the full load at service start, the timed incremental
-// refresh by date stamps, and the removal of a user's templates while the service runs. Keeps the
+// refresh by template numbers, and the removal of a user's templates while the service runs. Keeps the
 // counts the main window shows ("FingerPrints :", "Bad FingerPrint :").
 #include <QDateTime>
 #include <QList>
@@ -49,7 +49,8 @@ public:
     // Full load of the zone's valid users' templates, one engine call per template. An error only
     // when the database could not answer; bad templates are counted, logged and listed.
     fp::Status LoadZoneTemplates(const QString& zoneId);
-    // Adds the templates written strictly after the server's stamp, then moves the stamp.
+    // Loads again every user of the zone with a template above the watermark (the highest template
+    // number the last load saw), then moves the watermark and the server's stamp.
     fp::Status RefreshZoneTemplates(const QString& zoneId, const QString& serverId);
     bool SetServerDate(const QString& serverId, const QDateTime& now = QDateTime::currentDateTime());
     // Reads the refresh period (SYSSETTING 8) and arms the refresh timer on the calling thread,
@@ -63,6 +64,7 @@ public:
     bool UncacheUser(const QString& userId);
 
 private:
+    fp::Result<qint64> lastTemplateId();
     void showCounters();
     void logBadTemplate(const QString& paddedUserId, const fp::Error& error);
 
@@ -77,6 +79,7 @@ private:
     int m_refreshMinutes = 0;
     QString m_zoneId;
     QString m_serverId;
+    qint64 m_watermark = 0; // highest TPL_ID the cache has seen
     std::unique_ptr<QTimer> m_timer;
 };
 

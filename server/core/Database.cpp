@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -72,7 +73,8 @@ fp::Result<QSqlDatabase> Database::connection()
     db.setDatabaseName(m_settings.name);
     db.setUserName(m_settings.user);
     db.setPassword(m_settings.password);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
+                             .arg(m_settings.ioTimeoutSeconds));
     return open(db);
 }
 
@@ -80,6 +82,9 @@ fp::Result<QSqlDatabase> Database::open(QSqlDatabase db)
 {
     if (!db.open())
         return dbError(sqlErrorMessage(db.lastError()));
+    QSqlQuery session(db);
+    if (!session.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=%1").arg(m_settings.lockWaitSeconds)))
+        return dbError(sqlErrorMessage(session.lastError()));
     return db;
 }
 
@@ -125,6 +130,32 @@ QString sqlErrorClass(const QSqlError& error)
     case QSqlError::NoError: break;
     }
     return QStringLiteral("UnknownError");
+}
+
+bool isDataError(const QSqlError& error)
+{
+    // MariaDB's numbers for integrity constraints and for values that do not fit their column.
+    static const int dataErrors[] = {
+        1048, // column cannot be null
+        1062, // duplicate entry
+        1169, // unique constraint
+        1136, // column count does not match
+        1216, 1217, 1451, 1452, // foreign keys
+        1264, // out of range
+        1265, // data truncated
+        1292, // incorrect value
+        1364, // no default value
+        1366, // incorrect value for the column
+        1406, // data too long
+        1411, // incorrect value for the function
+        1690, // value out of range
+        3819, 4025, // CHECK constraint
+    };
+    bool isNumber = false;
+    const int code = error.nativeErrorCode().toInt(&isNumber);
+    if (!isNumber)
+        return false;
+    return std::find(std::begin(dataErrors), std::end(dataErrors), code) != std::end(dataErrors);
 }
 
 QString sqlErrorMessage(const QSqlError& error)

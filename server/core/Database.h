@@ -41,6 +41,11 @@ private:
     quint64 m_id;
 };
 
+// Whether the database refused the values themselves (a constraint or a value it cannot store): such a
+// row is refused for good. Every other failure (lost connection, lock wait, deadlock, read-only node,
+// missing table) may pass, and what was to be written waits for another try.
+bool isDataError(const QSqlError& error);
+
 // The error "class" that failure texts name (the kind of QSqlError) and its message.
 QString sqlErrorClass(const QSqlError& error);
 QString sqlErrorMessage(const QSqlError& error);

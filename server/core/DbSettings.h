@@ -16,6 +16,11 @@ struct DbSettings {
     QString user;     // "DBUserName"
     QString password; // plain; stored scrambled as "DBPassword"
     int port = 3306;  // fixed by custom; "DBPort" overrides it for a non-standard instance
+    // Not stored: how long one read or write on the connection, and one row-lock wait, may take before
+    // the statement fails. A database that stops answering then fails the request instead of hanging
+    // every thread; the lock wait ends first, so that it is told apart from a lost connection.
+    int ioTimeoutSeconds = 30;
+    int lockWaitSeconds = 10;
 };
 
 inline constexpr char kSettingsKey[] = "SOFTWARE";

@@ -20,33 +20,78 @@ fp::Result<QString> NextDeviceId(Storage& storage)
     return whole ? QString::number(number) : QString::number(query->value(0).toDouble(), 'f', 0);
 }
 
-bool RegisterScanner(Storage& storage, const QString& ip, const QString& serverId)
+namespace {
+
+constexpr char kScannerModel[] = "ZENT Scanner";
+constexpr int kNumberAttempts = 5;
+
+void reportDbFailure(Storage& storage, const fp::Error& error)
+{
+    storage.reporter().reportFailure(QStringLiteral("ExecDB Failed\n\rError : ") + QString::fromStdString(error.message));
+}
+
+} // namespace
+
+fp::Result<bool> ScannerAdmitted(Storage& storage, const QString& ip, const QString& serverId)
+{
+    if (serverId.isEmpty())
+        return false;
+    auto station = storage.query({QStringLiteral("SELECT DEV_ID FROM DEVICE WHERE DEV_IP=? AND SVR_ID=? AND DEV_VALID='Y' "
+                                                 "AND DEV_MODEL=?"),
+                                  {ip, serverId, QString::fromLatin1(kScannerModel)}});
+    if (!station)
+        return station.error();
+    return station->next();
+}
+
+fp::Result<bool> DeviceKnown(Storage& storage, const QString& ip)
 {
     auto known = storage.query({QStringLiteral("SELECT DEV_IP FROM DEVICE WHERE DEV_IP=?"), {ip}});
+    if (!known)
+        return known.error();
+    return known->next();
+}
+
+bool RegisterScanner(Storage& storage, const QString& ip, const QString& serverId)
+{
+    auto known = DeviceKnown(storage, ip);
     if (!known) {
-        storage.reporter().reportFailure(QStringLiteral("ExecDB Failed\n\rError : ")
-                                         + QString::fromStdString(known.error().message));
+        reportDbFailure(storage, known.error());
         return false;
     }
-    if (known->next()) {
-        if (!storage.ExecDB({QStringLiteral("UPDATE DEVICE SET SVR_ID =? WHERE DEV_IP=?"), {serverId, ip}}))
+    if (*known) {
+        // Only a scanner station's own row follows it; a terminal's row at the address stays as the
+        // operator set it.
+        if (!storage.ExecDB({QStringLiteral("UPDATE DEVICE SET SVR_ID =? WHERE DEV_IP=? AND DEV_MODEL=?"),
+                             {serverId, ip, QString::fromLatin1(kScannerModel)}}))
             return false;
         storage.reporter().reportStatus(QStringLiteral("Update ZENT : ") + ip);
         return true;
     }
-    auto deviceId = NextDeviceId(storage);
-    if (!deviceId) {
-        storage.reporter().reportFailure(QStringLiteral("ExecDB Failed\n\rError : ")
-                                         + QString::fromStdString(deviceId.error().message));
-        return false;
+    // Two stations entered at once may take the same number: the unique key refuses the second, which
+    // takes the next one.
+    for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
+        auto deviceId = NextDeviceId(storage);
+        if (!deviceId) {
+            reportDbFailure(storage, deviceId.error());
+            return false;
+        }
+        const Statement insert{
+            QStringLiteral("INSERT INTO DEVICE(DEV_IP,DEV_MODEL, DEV_ID, SVR_ID, DEV_VALID, DEV_SN )VALUES (?, ?, ?, ?, ?, ?)"),
+            {ip, QString::fromLatin1(kScannerModel), *deviceId, serverId, QStringLiteral("N"),
+             QStringLiteral("ZENT_") + *deviceId}};
+        auto inserted = storage.writeAll({insert});
+        if (inserted) {
+            storage.reporter().reportStatus(QStringLiteral("Insert ZENT : ") + ip);
+            return true;
+        }
+        if (!QString::fromStdString(inserted.error().message).contains(QStringLiteral("Duplicate entry"))) {
+            reportDbFailure(storage, inserted.error());
+            return false;
+        }
     }
-    const Statement insert{
-        QStringLiteral("INSERT INTO DEVICE(DEV_IP,DEV_MODEL, DEV_ID, SVR_ID, DEV_VALID, DEV_SN )VALUES (?, ?, ?, ?, ?, ?)"),
-        {ip, QStringLiteral("ZENT Scanner"), *deviceId, serverId, QStringLiteral("N"), QStringLiteral("ZENT_") + *deviceId}};
-    if (!storage.ExecDB(insert))
-        return false;
-    storage.reporter().reportStatus(QStringLiteral("Insert ZENT : ") + ip);
-    return true;
+    storage.reporter().reportFailure(QStringLiteral("ExecDB Failed\n\rError : no free device number for ") + ip);
+    return false;
 }
 
 } // namespace tavo

@@ -13,6 +13,10 @@ class Storage;
 // One more than the highest terminal number, "1" when there is none yet.
 fp::Result<QString> NextDeviceId(Storage& storage);
 
+// Whether ip is an enabled scanner station of this server: the only stations admitted.
+fp::Result<bool> ScannerAdmitted(Storage& storage, const QString& ip, const QString& serverId);
+// Whether any device row has the address.
+fp::Result<bool> DeviceKnown(Storage& storage, const QString& ip);
 // Enters or re-assigns the station at ip to this server (serverId) and reports the status line
 // "Insert ZENT : <ip>" or "Update ZENT : <ip>". False when the database refused (already reported).
 bool RegisterScanner(Storage& storage, const QString& ip, const QString& serverId);

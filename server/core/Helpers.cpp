@@ -10,6 +10,21 @@ QString PadUserId(const QString& id)
     return QString(5 - length, QLatin1Char('0')) + id;
 }
 
+std::optional<int> UserNumber(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 5)
+        return std::nullopt;
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    if (value < 1 || value > kLastUserNumber)
+        return std::nullopt;
+    return value;
+}
+
 QString WeekdayName(const QDate& date)
 {
     static const char* const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};

@@ -3,11 +3,18 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace tavo {
 
 // User numbers travel as five-digit text ("00007"); any length outside 1..5 gives an empty text,
 // which callers treat as "no such user".
 QString PadUserId(const QString& id);
+
+// The number of a user as it may arrive from outside: one to five ASCII digits, 1 to 99999. Anything
+// else ("1e3", "+12", " 12", "0", "123456") is no user number.
+std::optional<int> UserNumber(const QString& text);
+constexpr int kLastUserNumber = 99999;
 
 // English day name of the date ("Sunday" .. "Saturday"); empty for an invalid date.
 QString WeekdayName(const QDate& date);

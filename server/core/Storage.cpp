@@ -18,6 +18,18 @@ bool prepareAndExec(QSqlQuery& query, const Statement& statement)
     return query.exec();
 }
 
+bool isRead(const Statement& statement)
+{
+    static const QRegularExpression read(QStringLiteral("^\\s*(SELECT|SHOW|DO)\\b"), QRegularExpression::CaseInsensitiveOption);
+    return read.match(statement.sql).hasMatch() && !statement.sql.contains(QStringLiteral("FOR UPDATE"), Qt::CaseInsensitive);
+}
+
+// "MySQL server has gone away" as the client reports it before sending: the statement did not run.
+bool neverSent(const QSqlError& error)
+{
+    return error.nativeErrorCode() == QStringLiteral("2006");
+}
+
 fp::Error asError(const QString& errorClass, const QString& message)
 {
     return fp::makeError(fp::ErrorCode::IoError, (errorClass + QStringLiteral(": ") + message).toStdString());
@@ -42,7 +54,7 @@ bool Storage::isIdentifierList(const QString& names)
     return !parts.isEmpty();
 }
 
-std::optional<Storage::Failure> Storage::runInTransaction(const Statement& statement)
+std::optional<Storage::Failure> Storage::runInTransaction(const QList<Statement>& statements)
 {
     auto db = m_database.connection();
     if (!db)
@@ -59,13 +71,15 @@ std::optional<Storage::Failure> Storage::runInTransaction(const Statement& state
             return Failure{sqlErrorClass(db->lastError()), sqlErrorMessage(db->lastError())};
     }
     QSqlQuery query(*db);
-    if (!prepareAndExec(query, statement)) {
-        const QSqlError error = query.lastError();
+    for (const Statement& statement : statements) {
+        if (!prepareAndExec(query, statement)) {
+            const QSqlError error = query.lastError();
+            query.finish();
+            db->rollback();
+            return Failure{sqlErrorClass(error), sqlErrorMessage(error)};
+        }
         query.finish();
-        db->rollback();
-        return Failure{sqlErrorClass(error), sqlErrorMessage(error)};
     }
-    query.finish();
     if (!db->commit()) {
         const QSqlError error = db->lastError();
         db->rollback();
@@ -83,15 +97,16 @@ std::variant<QSqlQuery, Storage::Failure> Storage::runSelect(const Statement& st
         QSqlQuery query(*db);
         if (prepareAndExec(query, statement))
             return query;
-        if (attempt == 0 && !Database::isAlive(*db))
-            continue; // a read is safe to repeat on a fresh connection
+        // A read is safe to repeat on a fresh connection; a write only when it never reached the server.
+        if (attempt == 0 && (isRead(statement) || neverSent(query.lastError())) && !Database::isAlive(*db))
+            continue;
         return Failure{sqlErrorClass(query.lastError()), sqlErrorMessage(query.lastError())};
     }
 }
 
 bool Storage::transactionalWrite(const Statement& statement, const char* operation)
 {
-    const auto failure = runInTransaction(statement);
+    const auto failure = runInTransaction({statement});
     if (!failure)
         return true;
     m_reporter.reportFailure(QString::fromLatin1(operation) + QStringLiteral(" Failed\n\rError : ") + failure->message);
@@ -127,6 +142,13 @@ fp::Result<QSqlQuery> Storage::query(const Statement& statement)
     if (auto* failure = std::get_if<Failure>(&outcome))
         return asError(failure->errorClass, failure->message);
     return std::get<QSqlQuery>(std::move(outcome));
+}
+
+fp::Status Storage::writeAll(const QList<Statement>& statements)
+{
+    if (const auto failure = runInTransaction(statements))
+        return asError(failure->errorClass, failure->message);
+    return fp::Ok{};
 }
 
 bool Storage::DeleteWhere(const QString& table, const QString& field, const QVariant& value)

@@ -43,8 +43,13 @@ public:
                                  const QString& value);
 
     // A statement without failure report (reads, and writes outside a transaction), for helpers that
-    // report in their own words. Repeated once on a fresh connection when the connection was lost.
+    // report in their own words. A read is repeated once on a fresh connection when the connection was
+    // lost; a write only when it never left this side (it may have run otherwise).
     fp::Result<QSqlQuery> query(const Statement& statement);
+
+    // Runs the writes in order in one transaction: all of them or none. No failure report, and no
+    // repeat once the first statement was sent; an error names the statement that failed.
+    fp::Status writeAll(const QList<Statement>& statements);
 
     // Names that may be put into statement text (tables, columns, column lists).
     static bool isIdentifier(const QString& name);
@@ -55,7 +60,7 @@ private:
         QString errorClass;
         QString message;
     };
-    std::optional<Failure> runInTransaction(const Statement& statement);
+    std::optional<Failure> runInTransaction(const QList<Statement>& statements);
     std::variant<QSqlQuery, Failure> runSelect(const Statement& statement);
     bool transactionalWrite(const Statement& statement, const char* operation);
 

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <utility>
 
 #include "EventLog.h"
 #include "FailureReporter.h"
@@ -26,16 +27,33 @@ ClientTracker::ClientTracker(Storage& storage, EventLog& log) : m_storage(storag
 
 fp::Status ClientTracker::LoadValidTerminals(const QString& serverId)
 {
+    {
+        std::lock_guard lock(m_mutex);
+        m_serverId = serverId;
+    }
     auto query = m_storage.query(
         {QStringLiteral("SELECT ID, DEV_ID, DEV_IP FROM DEVICE WHERE SVR_ID=? AND DEV_VALID='Y' ORDER BY DEV_ID"),
          {serverId}});
-    if (!query)
+    if (!query) {
+        bool logged = false;
+        {
+            std::lock_guard lock(m_mutex);
+            // Tried again after a lifetime, not at every connection.
+            m_loadedAt = std::chrono::steady_clock::now();
+            logged = std::exchange(m_loadFailureLogged, true);
+        }
+        if (!logged)
+            (void)m_log.WriteEventLog(QStringLiteral("Load Valid Terminals Failed :")
+                                      + QString::fromStdString(query.error().message));
         return query.error();
+    }
     QList<RegisteredTerminal> terminals;
     while (query->next())
         terminals.append({query->value(0).toString(), query->value(1).toString(), query->value(2).toString()});
     std::lock_guard lock(m_mutex);
     m_terminals = std::move(terminals);
+    m_loadedAt = std::chrono::steady_clock::now();
+    m_loadFailureLogged = false;
     return fp::Ok{};
 }
 
@@ -45,10 +63,37 @@ QList<RegisteredTerminal> ClientTracker::validTerminals() const
     return m_terminals;
 }
 
-bool ClientTracker::isValidTerminal(const QString& ip) const
+void ClientTracker::reloadIfStale()
 {
+    QString serverId;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_serverId.isEmpty() || std::chrono::steady_clock::now() - m_loadedAt < m_lifetime)
+            return;
+        serverId = m_serverId;
+    }
+    std::unique_lock reloading(m_reloadMutex, std::try_to_lock);
+    if (reloading.owns_lock())
+        (void)LoadValidTerminals(serverId);
+}
+
+bool ClientTracker::isValidTerminal(const QString& ip)
+{
+    reloadIfStale();
     std::lock_guard lock(m_mutex);
     return std::any_of(m_terminals.begin(), m_terminals.end(), [&](const auto& t) { return t.ip == ip; });
+}
+
+void ClientTracker::devicesChanged()
+{
+    std::lock_guard lock(m_mutex);
+    m_loadedAt = {};
+}
+
+void ClientTracker::setListLifetime(std::chrono::milliseconds lifetime)
+{
+    std::lock_guard lock(m_mutex);
+    m_lifetime = lifetime;
 }
 
 fp::Result<int> ClientTracker::ClientIdOf(const QString& ip)

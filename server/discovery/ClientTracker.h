@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <mutex>
 
 #include "core/Result.h"
@@ -26,10 +27,16 @@ class ClientTracker {
 public:
     ClientTracker(Storage& storage, EventLog& log);
 
-    // Re-reads the enabled terminals of the server (DEVICE, DEV_VALID 'Y'); an error keeps the old list.
+    // Re-reads the enabled terminals of the server (DEVICE, DEV_VALID 'Y'); an error keeps the old list
+    // and is logged (once until a load succeeds again).
     fp::Status LoadValidTerminals(const QString& serverId);
     QList<RegisteredTerminal> validTerminals() const;
-    bool isValidTerminal(const QString& ip) const;
+    // Whether ip is an enabled terminal of this server now: a list older than its lifetime is read
+    // again first, so a terminal disabled or moved to another server stops being served within it.
+    bool isValidTerminal(const QString& ip);
+    // The console changed DEVICE: the next check reads the list again.
+    void devicesChanged();
+    void setListLifetime(std::chrono::milliseconds lifetime);
 
     // C_ID of the address's row, 0 without one.
     fp::Result<int> ClientIdOf(const QString& ip);
@@ -48,10 +55,17 @@ public:
     void showClients();
 
 private:
+    void reloadIfStale();
+
     Storage& m_storage;
     EventLog& m_log;
     mutable std::mutex m_mutex;
     QList<RegisteredTerminal> m_terminals;
+    QString m_serverId; // the server the list is for; empty before the first load
+    std::chrono::steady_clock::time_point m_loadedAt{};
+    std::chrono::milliseconds m_lifetime{5000};
+    bool m_loadFailureLogged = false;
+    std::mutex m_reloadMutex; // one reader of the list at a time; the others use the list they have
 };
 
 } // namespace tavo

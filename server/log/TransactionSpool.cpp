@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -186,13 +187,16 @@ fp::Status TransactionSpool::append(const SpooledTransaction& transaction)
 fp::Status TransactionSpool::markWritten(const QString& id)
 {
     std::lock_guard lock(m_mutex);
-    const qsizetype before = m_pending.size();
-    m_pending.removeIf([&](const SpooledTransaction& t) { return t.id == id; });
-    if (m_pending.size() == before)
+    const auto found = std::find_if(m_pending.cbegin(), m_pending.cend(), [&](const SpooledTransaction& t) { return t.id == id; });
+    if (found == m_pending.cend())
         return fp::makeError(fp::ErrorCode::NotFound, "no pending transaction " + id.toStdString());
-    if (m_pending.isEmpty())
-        return truncate();
-    return appendLine(QByteArray("W") + kSeparator + id.toUtf8() + '\n');
+    // On disk first: a row that counts as written in memory but not in the file would be tried again
+    // after a restart, and one that the file forgot would be lost.
+    const bool last = m_pending.size() == 1;
+    if (auto status = last ? truncate() : appendLine(QByteArray("W") + kSeparator + id.toUtf8() + '\n'); !status)
+        return status;
+    m_pending.erase(found);
+    return fp::Ok{};
 }
 
 QList<SpooledTransaction> TransactionSpool::pending() const

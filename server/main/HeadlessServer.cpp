@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QStringList>
 
 #include <chrono>
 
 #include "ClientTracker.h"
+#include "DiscoveryListener.h"
 #include "DataModule.h"
 #include "EventLog.h"
 #include "FingerRegistry.h"
@@ -15,6 +17,7 @@
 #include "ServiceController.h"
 #include "ServiceState.h"
 #include "ShutdownSignals.h"
+#include "TerminalListener.h"
 #include "TransactionLog.h"
 #include "TransactionSpool.h"
 #include "api/FpEngineX.h"
@@ -59,7 +62,7 @@ struct HeadlessServer::Parts {
 };
 
 HeadlessServer::HeadlessServer(DataModule& data, EventLog& log, ServerOptions options)
-    : m_parts(std::make_unique<Parts>(data, log, options))
+    : m_parts(std::make_unique<Parts>(data, log, options)), m_ports(options.ports)
 {
 }
 
@@ -86,6 +89,22 @@ int HeadlessServer::run()
         (void)p.log.WriteEventLog(QStringLiteral("The identification service did not start; see the lines above."));
         p.timers.stop();
         p.listeners.stopStations();
+        p.transactions.stopRetrying();
+        return 1;
+    }
+    // The console shows a port that could not be opened and carries on; a daemon that serves nothing
+    // must not look ready to its supervisor.
+    QStringList closed;
+    if (!p.listeners.terminals().listening())
+        closed << QStringLiteral("terminal port %1 (TCP)").arg(m_ports.terminal);
+    if (!p.listeners.discovery().active())
+        closed << QStringLiteral("discovery port %1 (UDP)").arg(m_ports.discovery);
+    if (!closed.isEmpty()) {
+        (void)p.log.WriteEventLog(QStringLiteral("Not serving: ") + closed.join(QStringLiteral(", "))
+                                  + QStringLiteral(" could not be opened; see the lines above."));
+        p.timers.stop();
+        p.listeners.stopStations();
+        p.service.StartService(ServiceMode::Stop);
         p.transactions.stopRetrying();
         return 1;
     }

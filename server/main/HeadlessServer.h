@@ -25,6 +25,7 @@ public:
 private:
     struct Parts;
     std::unique_ptr<Parts> m_parts;
+    ListenerPorts m_ports;
 };
 
 } // namespace tavo

@@ -1,5 +1,6 @@
 #include "StationListener.h"
 
+#include <QDeadlineTimer>
 #include <QTcpSocket>
 
 #include "PeerAddress.h"
@@ -38,8 +39,12 @@ void StationListener::serve(qintptr descriptor)
     protocol::StationRequestDecoder decoder;
     QByteArray pending;
     bool open = true;
+    // One limit for each exchange, from its start to its whole request: a byte now and then does not
+    // keep a station's thread forever.
+    QDeadlineTimer exchange(m_idleTimeoutMs);
     while (open) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(m_idleTimeoutMs)) {
+        if (socket.bytesAvailable() == 0
+            && (exchange.hasExpired() || !socket.waitForReadyRead(int(exchange.remainingTime())))) {
             if (socket.state() == QAbstractSocket::ConnectedState)
                 m_service.dropped(peer, QStringLiteral("silent beyond the idle timeout"));
             break;
@@ -63,6 +68,7 @@ void StationListener::serve(qintptr descriptor)
             }
             const auto reply = m_service.handle(decoder.request(), peer);
             decoder.next();
+            exchange.setRemainingTime(m_idleTimeoutMs);
             if (!reply) {
                 open = false;
                 break;

@@ -1,5 +1,6 @@
 #include "TerminalListener.h"
 
+#include <QDeadlineTimer>
 #include <QTcpSocket>
 
 #include <string_view>
@@ -40,8 +41,11 @@ void TerminalListener::serve(qintptr descriptor)
     }
     protocol::TerminalRequestDecoder decoder;
     protocol::ParseResult parsed;
+    // One deadline for the whole request, not for each read: a byte now and then holds no slot for long.
+    const QDeadlineTimer deadline(m_readTimeoutMs);
     while (parsed.status == protocol::ParseStatus::NeedMore) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(m_readTimeoutMs)) {
+        if (socket.bytesAvailable() == 0
+            && (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))) {
             // A peer that hung up mid-request needs no word; one that stalls is named.
             if (socket.state() == QAbstractSocket::ConnectedState)
                 m_service.refused(peer, QStringLiteral("no request within the read timeout"));
@@ -65,6 +69,8 @@ void TerminalListener::serve(qintptr descriptor)
         while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kWriteTimeoutMs)) {
         }
     }
+    // The terminal has its answer; what is only recorded (the transaction) comes after it.
+    m_service.replied(peer);
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState)
         socket.waitForDisconnected(kWriteTimeoutMs);

@@ -201,8 +201,8 @@ bool ServiceController::start()
         WriteSysLog(m_ctx.storage, QStringLiteral("Services EnrollCount Failed. Error:") + failureText(set.error()));
     if (auto set = m_ctx.engine.SetThreshold(parameters.threshold); !set)
         WriteSysLog(m_ctx.storage, QStringLiteral("Services Threshold Failed. Error:") + failureText(set.error()));
-    if (parameters.oneToOneThreshold > 0)
-        (void)m_ctx.engine.SetOneToOneThreshold(parameters.oneToOneThreshold);
+    if (auto set = m_ctx.engine.SetOneToOneThreshold(parameters.oneToOneThreshold); !set)
+        WriteSysLog(m_ctx.storage, QStringLiteral("Services OneToOneThreshold Failed. Error:") + failureText(set.error()));
     progress(30);
     status(QStringLiteral("Loading User Data..."));
     loadUserData(zoneId);
@@ -266,11 +266,19 @@ void ServiceController::openCacheAndParameters()
 bool ServiceController::GetParameter()
 {
     ServiceParameters parameters = this->parameters();
-    auto read = readServiceParameters(m_ctx.storage, parameters);
+    QStringList refusals;
+    auto read = readServiceParameters(m_ctx.storage, parameters, &refusals);
     if (!read) {
         failed(QStringLiteral("MainFUNC GetParameter Failed. Error:"), read.error(),
                raisedText(QStringLiteral("GetParameter Failed"), failureParts(read.error())));
         return false;
+    }
+    // A level that cannot be used is said once per start, where the operator looks: the service
+    // window's steps, the event log and the system log.
+    for (const QString& refused : refusals) {
+        status(refused);
+        (void)m_ctx.log.WriteEventLog(refused);
+        WriteSysLog(m_ctx.storage, QStringLiteral("MainFUNC GetParameter Refused. ") + refused);
     }
     std::lock_guard lock(m_mutex);
     m_parameters = parameters;

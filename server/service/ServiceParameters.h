@@ -1,7 +1,9 @@
 #pragma once
 // The system parameters the service reads at every start (SYSSETTING rows 1 to 4).
 #include <QString>
+#include <QStringList>
 
+#include "api/OperatingPoints.h"
 #include "core/Result.h"
 
 namespace tavo {
@@ -9,15 +11,23 @@ namespace tavo {
 class Storage;
 
 struct ServiceParameters {
+    using Levels = fp::OperatingPoints;
+
     QString enrollCount = QStringLiteral("3"); // row 1, kept as text
     int maxConnections = 0;                    // row 2
-    int threshold = 0;                         // row 3 x 10: the engine's 1:N threshold
-    int oneToOneLevel = 2;                     // row 4 + 2, kept for the console
-    int oneToOneThreshold = 0;                 // row 4 x 10: the engine's 1:1 threshold, 0 = engine default
+    // Row 3: the 1:N level and the engine threshold it stands for. Never 0: a threshold of 0 would
+    // name somebody for every finger.
+    int identificationLevel = Levels::kSeededIdentificationLevel;
+    int threshold = Levels::identificationThreshold(Levels::kSeededIdentificationLevel);
+    // Row 4: the 1:1 level, its value + 2 as the console shows it, and the engine's 1:1 threshold.
+    int verificationLevel = Levels::kSeededVerificationLevel;
+    int oneToOneLevel = Levels::kSeededVerificationLevel + 2;
+    int oneToOneThreshold = Levels::verificationThreshold(Levels::kSeededVerificationLevel);
 };
 
-// Reads the rows into `parameters`; a missing or non-numeric row leaves the value it had. An error
-// only when the table could not be read.
-fp::Status readServiceParameters(Storage& storage, ServiceParameters& parameters);
+// Reads the rows into `parameters`. A missing row leaves the value it had; a row 3 or 4 that is
+// missing, no whole number or outside its levels is refused and its level kept, and `refusals`
+// gets one line for it. An error only when the table could not be read.
+fp::Status readServiceParameters(Storage& storage, ServiceParameters& parameters, QStringList* refusals = nullptr);
 
 } // namespace tavo

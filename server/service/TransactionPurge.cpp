@@ -3,6 +3,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+
 #include "Storage.h"
 
 namespace tavo {
@@ -16,7 +18,7 @@ QString purgeCutoff(const QString& retentionDays, const QDate& today)
     return today.addDays(-days).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-fp::Result<int> purgeTransactions(Storage& storage, const QDate& today)
+fp::Result<int> purgeTransactions(Storage& storage, const QDate& today, int batchRows)
 {
     auto setting = storage.query({QStringLiteral("SELECT SYS_VALUE FROM SYSSETTING WHERE SYS_ID = ?"), {QStringLiteral("7")}});
     if (!setting)
@@ -24,11 +26,16 @@ fp::Result<int> purgeTransactions(Storage& storage, const QDate& today)
     const QString cutoff = purgeCutoff(setting->next() ? setting->value(0).toString() : QString(), today);
     if (cutoff.isEmpty())
         return 0;
-    auto deleted = storage.query(
-        {QStringLiteral("DELETE FROM GENERAL_LOG WHERE DATE(GENERAL_LOG.LOG_DATE) <= ?"), {cutoff}});
-    if (!deleted)
-        return deleted.error();
-    return deleted->numRowsAffected();
+    int total = 0;
+    for (;;) {
+        auto deleted = storage.query({QString::fromLatin1(kPurgeBatch), {cutoff, std::max(batchRows, 1)}});
+        if (!deleted)
+            return deleted.error();
+        const int rows = deleted->numRowsAffected();
+        total += std::max(rows, 0);
+        if (rows < batchRows)
+            return total;
+    }
 }
 
 } // namespace tavo

@@ -37,12 +37,22 @@ bool StationHandlers::connected(const QString& peerIp)
     (void)m_ctx.log.WriteEventLog(QStringLiteral("Vellor ZENT Scanner Client  ") + peerIp + QStringLiteral(" Time: ")
                                   + QStringLiteral(" ")
                                   + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    RegisterScanner(m_ctx.storage, peerIp, m_ctx.service.snapshot().serverId);
-    // A station is entered disabled; until an operator enables it, it is shown the door.
-    if (!stationEnabled(peerIp)) {
-        refuse(peerIp, QStringLiteral("not an enabled scanner station"));
+    const QString serverId = m_ctx.service.snapshot().serverId;
+    // Admission first, from what the operator set: an enabled scanner station of this server. Nothing
+    // about a refused peer's rows changes; an address never seen is entered disabled for the operator.
+    auto admitted = ScannerAdmitted(m_ctx.storage, peerIp, serverId);
+    if (!admitted) {
+        refuse(peerIp, QStringLiteral("the station list cannot be read: ") + failureText(admitted.error()));
         return false;
     }
+    if (!*admitted) {
+        auto known = DeviceKnown(m_ctx.storage, peerIp);
+        if (known && !*known && !serverId.isEmpty())
+            RegisterScanner(m_ctx.storage, peerIp, serverId);
+        refuse(peerIp, QStringLiteral("not an enabled scanner station of this server"));
+        return false;
+    }
+    RegisterScanner(m_ctx.storage, peerIp, serverId);
     m_ctx.clients.TouchClient(peerIp);
     return true;
 }
@@ -117,7 +127,10 @@ std::optional<std::string> StationHandlers::storeFinger(const StationRequest& re
 {
     if (!m_ctx.engine.DecodeTemplate(request.registrationText))
         return std::nullopt;
-    const QString userId = fromWire(request.userId).trimmed();
+    const auto number = UserNumber(fromWire(request.userId).trimmed());
+    if (!number)
+        return protocol::encodeStoreFingerReply(protocol::StoreOutcome::NotStored);
+    const QString userId = QString::number(*number);
     const std::int64_t key = connectionCallerKey();
     const int owner = m_ctx.fingers.ValidateRegFinger(fromWire(request.verificationText), userId, key);
     m_ctx.engine.ForgetCaller(key);
@@ -146,20 +159,20 @@ std::string StationHandlers::checkUserId(const StationRequest& request, const QS
 {
     QElapsedTimer timer;
     timer.start();
-    // The number as the station typed it: the zero-filled column finds "00012" and "12" alike.
-    auto found = m_ctx.storage.query({QStringLiteral("SELECT USER_ID FROM USER WHERE USER_ID=?"),
-                                      {fromWire(request.userId).trimmed()}});
-    const bool exists = found && found->next();
+    // "Taken" unless the database said the number is free (see the terminal's check); only one to five
+    // digits are a number: "1e3" is not 1000.
+    bool taken = true;
+    if (const auto number = UserNumber(fromWire(request.userId).trimmed())) {
+        auto exists = UserNumberTaken(m_ctx.storage, *number);
+        if (!exists)
+            WriteSysLog(m_ctx.storage, QStringLiteral("Velidate RegID Failed.UserID :") + QString::number(*number)
+                                           + QStringLiteral(" Error:") + failureText(exists.error()));
+        else
+            taken = *exists;
+    }
     (void)m_ctx.log.WriteEventLog(QStringLiteral("Check ID  ") + peerIp + QStringLiteral(" - ")
                                   + elapsedText(timer.elapsed()) + QStringLiteral(" "));
-    return protocol::encodeCheckUserIdReply(exists);
-}
-
-bool StationHandlers::stationEnabled(const QString& peerIp)
-{
-    auto device = m_ctx.storage.query(
-        {QStringLiteral("SELECT DEV_ID FROM DEVICE WHERE DEV_IP=? AND DEV_VALID='Y'"), {peerIp}});
-    return device && device->next();
+    return protocol::encodeCheckUserIdReply(taken);
 }
 
 void StationHandlers::refuse(const QString& peerIp, const QString& why)

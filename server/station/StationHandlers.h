@@ -24,7 +24,6 @@ private:
     std::optional<std::string> storeFinger(const protocol::StationRequest& request);
     std::string nextUserId(const QString& peerIp);
     std::string checkUserId(const protocol::StationRequest& request, const QString& peerIp);
-    bool stationEnabled(const QString& peerIp);
     void refuse(const QString& peerIp, const QString& why);
 
     TerminalContext m_ctx;

@@ -77,7 +77,7 @@ bool FingerRegistry::StoreRegisteredFinger(const QString& registrationText, cons
 {
     const QString padded = PadUserId(userId);
     const ServiceSnapshot service = m_service.snapshot();
-    if (padded.isEmpty() || padded.toInt() <= 0) {
+    if (!UserNumber(userId)) {
         WriteSysLog(m_storage, QStringLiteral("InsertRegUser Failed.UserID :") + userId + QStringLiteral(" DevID:")
                                    + terminal + QStringLiteral(" Error:InvalidArgument-no user number"));
         return false;
@@ -96,46 +96,29 @@ bool FingerRegistry::StoreRegisteredFinger(const QString& registrationText, cons
                                    + QStringLiteral(" Error:") + failureText(!index ? index.error() : known.error()));
         return false;
     }
-    if (!known->next()) {
-        auto inserted = m_storage.query(
-            {QStringLiteral("INSERT INTO USER(USER_ID,USER_EMPNO,REG_DATE,USER_ITPL,ZN_ID )VALUES (?, ?, ?, ?, ?)"),
-             {padded, padded, now(), 1, service.zoneId.isEmpty() ? QStringLiteral("0") : service.zoneId}});
-        if (!inserted) {
-            WriteSysLog(m_storage, QStringLiteral("InsertRegUser Failed.UserID :") + padded + QStringLiteral(" Error:")
-                                       + failureText(inserted.error()));
-            return false;
-        }
-        if (!insertTemplate(padded, *index, registrationText))
-            return false;
-        return addToCache(service.cacheHandle, padded, registrationText,
-                          QStringLiteral("Processregfp AddRegTemplateToFPCacheDB1 Failed.UserID :"));
-    }
-    auto counted = m_storage.query({QStringLiteral("UPDATE USER SET USER_ITPL=USER_ITPL+1 WHERE USER_ID=?"), {padded}});
-    if (!counted) {
-        WriteSysLog(m_storage, QStringLiteral("Processregfp AddRegTemplateToFPCacheDB2 Failed.UserID :") + padded
-                                   + QStringLiteral(" Error:") + failureText(counted.error()));
+    const bool isNew = !known->next();
+    const QString failurePrefix = isNew ? QStringLiteral("Processregfp AddRegTemplateToFPCacheDB1 Failed.UserID :")
+                                        : QStringLiteral("Processregfp AddRegTemplateToFPCacheDB2 Failed.UserID :");
+    // The user row and the template go in together or not at all, and are never sent twice: a lost
+    // answer is a failure the terminal sees, not a second finger.
+    const Statement userRow = isNew
+        ? Statement{QStringLiteral("INSERT INTO USER(USER_ID,USER_EMPNO,REG_DATE,USER_ITPL,ZN_ID )VALUES (?, ?, ?, ?, ?)"),
+                    {padded, padded, now(), 1, service.zoneId.isEmpty() ? QStringLiteral("0") : service.zoneId}}
+        : Statement{QStringLiteral("UPDATE USER SET USER_ITPL=USER_ITPL+1 WHERE USER_ID=?"), {padded}};
+    const Statement templateRow{QStringLiteral("INSERT INTO TEMPLATE(USER_ID,TPL_INDEX,TPL_DATA,DATE )VALUES (?, ?, ?, ?)"),
+                                {padded, index->toInt(), registrationText, now()}};
+    if (auto written = m_storage.writeAll({userRow, templateRow}); !written) {
+        WriteSysLog(m_storage, failurePrefix + padded + QStringLiteral(" Error:") + failureText(written.error()));
         return false;
     }
-    if (!insertTemplate(padded, *index, registrationText))
-        return false;
+    if (isNew)
+        return addToCache(service.cacheHandle, padded, registrationText, failurePrefix);
     bool zoneOk = false;
     const QString zone = zoneOfUser(padded, &zoneOk);
+    // Stored is stored: a zone that cannot be read now only leaves the cache to the next refresh.
     if (!zoneOk || zone != service.zoneId)
-        return zoneOk;
-    return addToCache(service.cacheHandle, padded, registrationText,
-                      QStringLiteral("Processregfp AddRegTemplateToFPCacheDB2 Failed.UserID :"));
-}
-
-bool FingerRegistry::insertTemplate(const QString& paddedId, const QString& index, const QString& text)
-{
-    auto inserted = m_storage.query(
-        {QStringLiteral("INSERT INTO TEMPLATE(USER_ID,TPL_INDEX,TPL_DATA,DATE )VALUES (?, ?, ?, ?)"),
-         {paddedId, index.toInt(), text, now()}});
-    if (inserted)
         return true;
-    WriteSysLog(m_storage, QStringLiteral("InsertRegTemplate Failed.UserID :") + paddedId + QStringLiteral("Fgr Index:")
-                               + index + QStringLiteral(" Error:") + failureText(inserted.error()));
-    return false;
+    return addToCache(service.cacheHandle, padded, registrationText, failurePrefix);
 }
 
 QString FingerRegistry::zoneOfUser(const QString& paddedId, bool* ok)

@@ -28,7 +28,6 @@ public:
     bool StoreRegisteredFinger(const QString& registrationText, const QString& userId, const QString& terminal);
 
 private:
-    bool insertTemplate(const QString& paddedId, const QString& index, const QString& text);
     QString zoneOfUser(const QString& paddedId, bool* ok);
     bool addToCache(int cacheHandle, const QString& paddedId, const QString& text, const QString& failurePrefix);
 

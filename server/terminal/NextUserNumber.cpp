@@ -14,4 +14,12 @@ fp::Result<long long> NextUserNumber(Storage& storage)
     return last->next() ? last->value(0).toLongLong() + 1 : 1LL;
 }
 
+fp::Result<bool> UserNumberTaken(Storage& storage, int number)
+{
+    auto found = storage.query({QStringLiteral("SELECT USER_ID FROM USER WHERE USER_ID=?"), {number}});
+    if (!found)
+        return found.error();
+    return found->next();
+}
+
 } // namespace tavo

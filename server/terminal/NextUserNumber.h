@@ -9,4 +9,8 @@ class Storage;
 
 fp::Result<long long> NextUserNumber(Storage& storage);
 
+// Whether USER holds the number (1..99999). An error when the database could not tell: callers
+// treat that as taken.
+fp::Result<bool> UserNumberTaken(Storage& storage, int number);
+
 } // namespace tavo

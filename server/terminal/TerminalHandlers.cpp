@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include <array>
+#include <functional>
 #include <limits>
 
 #include "CallerKeys.h"
@@ -42,15 +43,31 @@ struct ForgetOnExit {
 
 std::span<const std::uint8_t> imageOf(const TerminalRequest& request) { return request.image; }
 
+// What the connection thread records once the terminal has its answer. One request per connection and
+// one connection per thread: the thread's own slot needs no lock.
+thread_local std::function<void()> t_afterReply;
+
 } // namespace
 
 bool TerminalHandlers::admits(const QString& peerIp) { return m_ctx.clients.isValidTerminal(peerIp); }
 
 void TerminalHandlers::refused(const QString& peerIp, const QString& why)
 {
+    // Nothing in the database for a peer that is turned away, and only a few lines while many are: a
+    // stranger's flood must not cost the terminals their database or the disk its space.
     const QString text = QStringLiteral("Terminal Request Refused From ") + peerIp + QStringLiteral(" : ") + why;
-    (void)m_ctx.log.WriteEventLog(text);
-    WriteSysLog(m_ctx.storage, text);
+    if (const auto line = m_refusals.pass(text))
+        (void)m_ctx.log.WriteEventLog(*line);
+}
+
+void TerminalHandlers::replied(const QString& peerIp)
+{
+    (void)peerIp;
+    if (!t_afterReply)
+        return;
+    const std::function<void()> work = std::move(t_afterReply);
+    t_afterReply = nullptr;
+    work();
 }
 
 std::optional<std::vector<std::uint8_t>> TerminalHandlers::handle(const TerminalRequest& request, const QString& peerIp)
@@ -81,8 +98,13 @@ std::vector<std::uint8_t> TerminalHandlers::verifyTemplate(const TerminalRequest
         record.userName = who.userName.toLatin1().toStdString();
         const QString padded = PadUserId(QString::number(who.userId));
         tail = padded;
-        ShowIdentifiedUser(m_ctx.storage, m_ctx.log.observer(), padded);
-        m_ctx.transactions.InsertAttLog(padded, peerIp, m_ctx.service.snapshot().serverId);
+        const QString serverId = m_ctx.service.snapshot().serverId;
+        t_afterReply = [this, padded, peerIp, serverId, timer, tail] {
+            ShowIdentifiedUser(m_ctx.storage, m_ctx.log.observer(), padded);
+            m_ctx.transactions.InsertAttLog(padded, peerIp, serverId);
+            requestLine(QStringLiteral("Verify User "), peerIp, timer, QStringLiteral(" : ") + tail);
+        };
+        return protocol::encodeIdentityReply(record);
     }
     requestLine(QStringLiteral("Verify User "), peerIp, timer, QStringLiteral(" : ") + tail);
     return protocol::encodeIdentityReply(record);
@@ -206,8 +228,11 @@ std::vector<std::uint8_t> TerminalHandlers::registerTemplate(const TerminalReque
     else
         state = *extracted & 0xFF;
 
-    if (extracted && request.sampleNo != 1) {
-        QString regText;
+    // The sample that completes the enrollment is checked and stored, whichever number it has (with an
+    // enroll count of 1 that is sample 1). Success is answered only once the finger is stored.
+    const bool completes = extracted && state == fp::EnrollSucceeded;
+    QString regText;
+    if (extracted && (request.sampleNo != 1 || completes)) {
         QString verText;
         auto reg = engine.FetchRegTemplate(key);
         auto ver = engine.FetchVerTemplate(key);
@@ -226,10 +251,16 @@ std::vector<std::uint8_t> TerminalHandlers::registerTemplate(const TerminalReque
             (void)m_ctx.log.WriteEventLog(QStringLiteral("Validate Register Finger Template Failed"));
         } else {
             (void)m_ctx.log.WriteEventLog(QStringLiteral("Validate Register Finger Template OK"));
-            if (state == fp::EnrollSucceeded && engine.EnrollCount() == request.sampleNo
-                && !m_ctx.fingers.StoreRegisteredFinger(regText, userText, QString::number(request.terminalNo)))
-                state = fp::EnrollFailed;
         }
+    }
+    if (state == fp::EnrollSucceeded) {
+        // An enroll count changed under a running enrollment (a restart between samples) makes the
+        // sample numbers disagree with the engine: nothing is stored, so nothing succeeded.
+        const bool stored = engine.EnrollCount() == request.sampleNo
+                            && m_ctx.fingers.StoreRegisteredFinger(regText, userText,
+                                                                   QString::number(request.terminalNo));
+        if (!stored)
+            state = fp::EnrollFailed;
     }
     if (state == fp::EnrollSucceeded || state == fp::EnrollFailed) {
         engine.AbortEnroll(key);
@@ -264,14 +295,23 @@ std::vector<std::uint8_t> TerminalHandlers::validateUserId(const TerminalRequest
 {
     QElapsedTimer timer;
     timer.start();
-    auto found = m_ctx.storage.query({QStringLiteral("SELECT USER_ID FROM USER WHERE USER_ID=?"), {qulonglong(request.userId)}});
-    bool exists = false;
-    if (!found)
-        failed(QStringLiteral("Velidate RegID Failed.UserID :"), QStringLiteral("0"), request, failureText(found.error()));
-    else
-        exists = found->next();
+    // "Taken" unless the database said the number is free: an enrollment under a number that only
+    // looked free would add a stranger's finger to an existing user. A number outside 1..99999 can
+    // never be enrolled, so it is never free either.
+    bool taken = true;
+    const auto number = request.userId <= std::uint32_t(kLastUserNumber)
+                            ? UserNumber(QString::number(request.userId))
+                            : std::nullopt;
+    if (number) {
+        auto exists = UserNumberTaken(m_ctx.storage, *number);
+        if (!exists)
+            failed(QStringLiteral("Velidate RegID Failed.UserID :"), QStringLiteral("1"), request,
+                   failureText(exists.error()));
+        else
+            taken = *exists;
+    }
     requestLine(QStringLiteral("Check ID  "), peerIp, timer, QStringLiteral(" "));
-    return protocol::encodeCheckUserIdReply(exists);
+    return protocol::encodeCheckUserIdReply(taken);
 }
 
 std::vector<std::uint8_t> TerminalHandlers::retrieveDns()

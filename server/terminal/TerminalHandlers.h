@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+#include "LineThrottle.h"
 #include "TerminalService.h"
 
 namespace fp {
@@ -39,6 +40,8 @@ public:
     void refused(const QString& peerIp, const QString& why) override;
     std::optional<std::vector<std::uint8_t>> handle(const protocol::TerminalRequest& request,
                                                     const QString& peerIp) override;
+    // Shows the recognised user and records the transaction of an identification that was answered.
+    void replied(const QString& peerIp) override;
 
 private:
     struct Recognised {
@@ -61,6 +64,8 @@ private:
     void requestLine(const QString& label, const QString& peerIp, const QElapsedTimer& timer, const QString& tail);
 
     TerminalContext m_ctx;
+    // Refused peers: at most this many lines per ten seconds.
+    LineThrottle m_refusals{20, std::chrono::seconds(10)};
 };
 
 } // namespace tavo

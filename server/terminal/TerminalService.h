@@ -22,6 +22,8 @@ public:
     // The whole reply (length prefix included); nothing means close without a reply.
     virtual std::optional<std::vector<std::uint8_t>> handle(const protocol::TerminalRequest& request,
                                                             const QString& peerIp) = 0;
+    // After the reply of handle() went out (or could not): work that only records, on the same thread.
+    virtual void replied(const QString& peerIp) { (void)peerIp; }
 };
 
 } // namespace tavo

@@ -78,8 +78,11 @@ INSTANTIATE_TEST_SUITE_P(Fvc2002, FvcAccuracy, ::testing::ValuesIn(kBounds),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(FvcAccuracyAverage, StaysWithinBounds) {
-    if (evaluations().size() != std::size(kBounds))
-        GTEST_SKIP() << "not every FVC2002 set found under " << TAVO_FINGERPRINTS_DIR;
+    // A missing folder is a machine without the sets; a folder whose images cannot be read is a failure.
+    for (const auto& bounds : kBounds)
+        if (!std::filesystem::is_directory(setFolder(bounds.name)))
+            GTEST_SKIP() << "not every FVC2002 set found under " << TAVO_FINGERPRINTS_DIR;
+    ASSERT_EQ(evaluations().size(), std::size(kBounds)) << "a set folder is there but its images could not be read";
     std::vector<SetEvaluation> sets;
     for (const auto& [name, set] : evaluations())
         sets.push_back(set);

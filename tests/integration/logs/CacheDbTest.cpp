@@ -115,48 +115,53 @@ TEST_F(CacheDb, FullLoadTakesTheZonesValidUsersAndCountsBadTemplates)
     EXPECT_TRUE(m_zoneCache->engineReady());
 }
 
-TEST_F(CacheDb, RefreshPicksUpOnlyTemplatesLaterThanTheServersStamp)
+// What is new is decided by template number, not by anybody's clock: a template stamped in the past by
+// a machine whose clock is behind, or in the very second of the last refresh, is still picked up. A user
+// with a new template is loaded again as a whole, so a finger the cache already holds is not doubled.
+TEST_F(CacheDb, RefreshPicksUpEveryNewTemplateWhateverItsStampAndNeverTwice)
 {
     addZone(1);
     addServer(1, 1);
-    exec(QStringLiteral("UPDATE SERVER SET DATE='2026-01-10 10:00:00' WHERE SVR_ID=1"));
     addUser(1, 0, 1);
     addUser(2, 0, 2);
     addUser(3, 0, 1, 1, "N");
     addUser(4, 0, 1);
-    addTemplate(1, 0, templateText(1), QStringLiteral("2026-01-10 09:59:59"));
-    addTemplate(1, 1, templateText(2), QStringLiteral("2026-01-10 10:00:00")); // the same second: not later
-    addTemplate(1, 2, templateText(3), QStringLiteral("2026-01-10 10:00:01"));
-    addTemplate(2, 0, templateText(4), QStringLiteral("2026-01-10 10:00:05"));
-    addTemplate(3, 0, templateText(5), QStringLiteral("2026-01-10 11:00:00"));
-    addTemplate(4, 0, QStringLiteral("not a template"), QStringLiteral("2026-01-10 10:00:02"));
+    addUser(5, 0, 1);
+    addTemplate(1, 0, templateText(1));
+    addTemplate(5, 0, templateText(9));
+    ASSERT_TRUE(m_zoneCache->LoadZoneTemplates(QStringLiteral("1")).ok());
     ASSERT_TRUE(m_zoneCache->InitializeAutoRefreshDB());
 
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QString now = scalar(QStringLiteral("SELECT DATE_FORMAT(NOW(), '%Y-%m-%d %H:%i:%s')"));
+    addTemplate(1, 1, templateText(2), QStringLiteral("2001-01-01 00:00:00")); // a writer whose clock is far behind
+    addTemplate(1, 2, templateText(3), now);                                   // the same second as the refresh
+    addTemplate(2, 0, templateText(4), now);                                   // another zone
+    addTemplate(3, 0, templateText(5), now);                                   // not valid
+    addTemplate(4, 0, QStringLiteral("not a template"), now);
+    // User 5's new finger went into the cache at once, as an enrollment on this server does.
+    addTemplate(5, 1, templateText(10), now);
+    ASSERT_TRUE(m_cache->addText(5, templateText(10)).ok());
+
     ASSERT_TRUE(m_zoneCache->RefreshZoneTemplates(QStringLiteral("1"), QStringLiteral("1")).ok());
-    EXPECT_EQ(heldBy(1), 1);
+    EXPECT_EQ(heldBy(1), 3);
     EXPECT_EQ(heldBy(2), 0);
     EXPECT_EQ(heldBy(3), 0);
     EXPECT_EQ(heldBy(4), 0);
+    EXPECT_EQ(heldBy(5), 2);
     EXPECT_TRUE(m_observer.events().contains(QStringLiteral("Decode Template Failed ID: 00004")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SYSLOG WHERE SL_MSG LIKE 'MainFUNC Decode Template Failed. ID:00004%'")),
               QStringLiteral("1"));
     EXPECT_EQ(m_zoneCache->counters().badTemplateCount, 0); // the refresh does not touch the bad counters
     EXPECT_EQ(m_observer.panels().value(3), QStringLiteral("  Refresh Rate : Every 60 Minutes"));
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT DATE FROM SERVER WHERE SVR_ID=1")).isEmpty());
 
-    // The stamp moved on: the next refresh finds nothing, until a later template is written.
-    const QDateTime stamp = QDateTime::fromString(scalar(QStringLiteral("SELECT DATE_FORMAT(DATE, '%Y-%m-%d %H:%i:%s') FROM SERVER")),
-                                                  QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    EXPECT_GE(stamp, before);
-    ASSERT_TRUE(m_zoneCache->RefreshZoneTemplates(QStringLiteral("1"), QStringLiteral("1")).ok());
-    EXPECT_EQ(heldBy(1), 0);
-    addTemplate(1, 3, templateText(6), stamp.addSecs(5).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    m_zoneCache->refreshTick(); // the timer's tick, for the server set below
-    EXPECT_EQ(heldBy(1), 0);    // setServer not called yet: no zone, nothing
-    m_zoneCache->setServer(QStringLiteral("1"), QStringLiteral("1"));
-    exec(QStringLiteral("UPDATE SERVER SET DATE=? WHERE SVR_ID=1"), {stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+    // The timer's tick refreshes for the server set, and only then.
+    addTemplate(1, 3, templateText(6), QStringLiteral("2001-01-01 00:00:00"));
     m_zoneCache->refreshTick();
-    EXPECT_EQ(heldBy(1), 1);
+    EXPECT_EQ(heldBy(1), 0); // setServer not called yet: no zone, nothing
+    m_zoneCache->setServer(QStringLiteral("1"), QStringLiteral("1"));
+    m_zoneCache->refreshTick();
+    EXPECT_EQ(heldBy(1), 4);
     EXPECT_EQ(m_observer.events().last(), QStringLiteral("Refresh User Data"));
 }
 

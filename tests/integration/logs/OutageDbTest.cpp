@@ -36,6 +36,7 @@ protected:
         DbSettings relayed = settings();
         relayed.server = QStringLiteral("127.0.0.1");
         relayed.port = m_proxy->port();
+        relayed.lockWaitSeconds = 1;
         m_relayedDb = std::make_unique<Database>(relayed);
         m_relayed = std::make_unique<Storage>(*m_relayedDb, m_reporter);
         m_spool = std::make_unique<TransactionSpool>(m_logRoot.filePath(QStringLiteral("spool/transactions.spool")));
@@ -159,6 +160,61 @@ TEST_F(OutageDb, ASpooledTransactionWhoseCommitLandedIsNotWrittenAgain)
     EXPECT_EQ(m_transactions->flushSpool(), 2);
     EXPECT_EQ(logged(), (QStringList{QStringLiteral("00001|7|11:00:00"), QStringLiteral("00001|7|11:00:01")}));
     EXPECT_EQ(m_observer.events().filter(QStringLiteral("Spooled transaction was already written: ")).size(), 1);
+}
+
+// After a restart every spooled row is looked up by its mark, not only the first: all of them may have
+// landed before the program learnt so.
+TEST_F(OutageDb, EverySpooledRowWhoseCommitLandedIsNotWrittenAgain)
+{
+    QList<SpooledTransaction> landed;
+    for (const char* time : {"11:10:00", "11:10:01", "11:10:02"}) {
+        SpooledTransaction t;
+        t.id = TransactionSpool::newId();
+        t.userId = QStringLiteral("00001");
+        t.peerIp = QStringLiteral("127.0.0.2");
+        t.devId = QStringLiteral("7");
+        t.serverId = QStringLiteral("1");
+        t.date = QDate::currentDate().toString(Qt::ISODate);
+        t.time = QString::fromLatin1(time);
+        ASSERT_TRUE(m_spool->append(t).ok());
+        exec(QStringLiteral("INSERT INTO GENERAL_LOG(USER_ID, DEV_ID, SVR_ID, LOG_DATE, LOG_TIME) VALUES ('00001', '7', 1, ?, ?)"),
+             {t.date, t.time});
+        exec(QStringLiteral("INSERT INTO SYSLOG(SL_MSG, SL_DATE) VALUES (?, NOW())"), {spoolMark(t)});
+    }
+    TransactionSpool restarted(m_spool->path());
+    ASSERT_TRUE(restarted.open().ok());
+    TransactionLog log(*m_relayed, *m_log, restarted);
+    EXPECT_EQ(log.flushSpool(), 3);
+    EXPECT_EQ(logged().size(), 3);
+    EXPECT_EQ(m_observer.events().filter(QStringLiteral("Spooled transaction was already written: ")).size(), 3);
+}
+
+// A database that answers but cannot take the row now (here a lock held past the lock-wait limit) keeps
+// the transaction in the spool; only the values themselves get a row refused for good.
+TEST_F(OutageDb, ALockWaitSpoolsTheTransactionAndADataErrorRefusesIt)
+{
+    QSqlDatabase holder = QSqlDatabase::cloneDatabase(m_database->connection().value(), QStringLiteral("lock-holder"));
+    ASSERT_TRUE(holder.open());
+    {
+        QSqlQuery lock(holder);
+        ASSERT_TRUE(holder.transaction());
+        // Every gap of the table, up to its end: no insert passes until the holder lets go.
+        ASSERT_TRUE(lock.exec(QStringLiteral("SELECT * FROM GENERAL_LOG FOR UPDATE")));
+        EXPECT_EQ(insert("1", "127.0.0.2", QTime(14, 0, 0)), Outcome::Spooled);
+        EXPECT_TRUE(m_spool->hasPending());
+        EXPECT_EQ(m_transactions->flushSpool(), 0);
+        holder.rollback();
+    }
+    holder.close();
+    QSqlDatabase::removeDatabase(QStringLiteral("lock-holder"));
+    EXPECT_EQ(m_transactions->flushSpool(), 1);
+    EXPECT_EQ(logged(), QStringList{QStringLiteral("00001|7|14:00:00")});
+
+    // A user number the column cannot hold: refused, logged, not kept.
+    exec(QStringLiteral("ALTER TABLE GENERAL_LOG ADD CONSTRAINT CK_TEST_NO_USER_9 CHECK (USER_ID <> 9)"));
+    EXPECT_EQ(insert("9", "127.0.0.2", QTime(14, 0, 1)), Outcome::Refused);
+    exec(QStringLiteral("ALTER TABLE GENERAL_LOG DROP CONSTRAINT CK_TEST_NO_USER_9"));
+    EXPECT_FALSE(m_spool->hasPending());
 }
 
 TEST_F(OutageDb, ATransactionInDoubtIsCheckedByItsRow)

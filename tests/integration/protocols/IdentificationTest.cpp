@@ -139,6 +139,46 @@ TEST_F(Identification, EnrollmentOfThreeSamplesWithARejectedOneStoresTheFinger)
     EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 0, fingerImage(105, 4))).userId, 500);
 }
 
+// "Succeeded" is answered only with the finger in TEMPLATE: with an enroll count of 1 the first sample
+// completes the enrollment, and a count changed between samples (a restart) never ends in an empty success.
+TEST_F(Identification, EnrollmentAnswersSuccessOnlyWithTheFingerStored)
+{
+    ASSERT_TRUE(m_engine.SetEnrollCount(1));
+    EXPECT_EQ(enroll(510, 1, fingerImage(106, 1)), enrollReply(0, 0));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMPLATE WHERE USER_ID=510")), QStringLiteral("1"));
+
+    ASSERT_TRUE(m_engine.SetEnrollCount(3));
+    EXPECT_EQ(enroll(511, 1, fingerImage(109, 1)), enrollReply(0, 2));
+    EXPECT_EQ(enroll(511, 2, fingerImage(109, 2)), enrollReply(0, 2));
+    ASSERT_TRUE(m_engine.SetEnrollCount(2));
+    const QByteArray last = enroll(511, 3, fingerImage(109, 3));
+    const QString stored = scalar(QStringLiteral("SELECT COUNT(*) FROM TEMPLATE WHERE USER_ID=511"));
+    EXPECT_EQ(last == enrollReply(0, 0), stored == QStringLiteral("1")) << last.toHex().toStdString();
+    EXPECT_NE(last, enrollReply(0, 0)) << "sample 3 of a two-sample enrollment cannot complete it";
+    ASSERT_TRUE(m_engine.SetEnrollCount(3));
+}
+
+// The user row and the template are one write: a template the database refuses leaves no user behind.
+TEST_F(Identification, StoringAFingerIsAllOrNothing)
+{
+    exec(QStringLiteral("ALTER TABLE TEMPLATE ADD CONSTRAINT CK_TEST_NO_520 CHECK (USER_ID <> 520)"));
+    const std::string text = templateOf(fingerImage(110, 1));
+    const bool stored = m_fingers->StoreRegisteredFinger(QString::fromStdString(text), QStringLiteral("520"),
+                                                         QStringLiteral("4"));
+    exec(QStringLiteral("ALTER TABLE TEMPLATE DROP CONSTRAINT CK_TEST_NO_520"));
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM USER WHERE USER_ID=520")), QStringLiteral("0"));
+
+    // An existing user keeps its count when its new template is refused.
+    addUser(521);
+    exec(QStringLiteral("ALTER TABLE TEMPLATE ADD CONSTRAINT CK_TEST_NO_521 CHECK (USER_ID <> 521)"));
+    EXPECT_FALSE(m_fingers->StoreRegisteredFinger(QString::fromStdString(text), QStringLiteral("521"), QStringLiteral("4")));
+    exec(QStringLiteral("ALTER TABLE TEMPLATE DROP CONSTRAINT CK_TEST_NO_521"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT USER_ITPL FROM USER WHERE USER_ID=521")), QStringLiteral("0"));
+    EXPECT_TRUE(m_fingers->StoreRegisteredFinger(QString::fromStdString(text), QStringLiteral("521"), QStringLiteral("4")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT USER_ITPL FROM USER WHERE USER_ID=521")), QStringLiteral("1"));
+}
+
 TEST_F(Identification, DuplicateFingerIsRefusedWhenEveryFingerCounts)
 {
     setSetting(6, QStringLiteral("2"));

@@ -1,5 +1,7 @@
 #include "ProtocolsFixture.h"
 
+#include "api/OperatingPoints.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -32,9 +34,9 @@ void ProtocolsFixture::SetUp()
     m_spool = std::make_unique<TransactionSpool>(m_dir.filePath(QStringLiteral("spool")));
     ASSERT_TRUE(m_spool->open().ok());
     m_transactions = std::make_unique<TransactionLog>(*m_storage, *m_log, *m_spool);
-    // The levels of the seeded settings (1:N 6, 1:1 2), ten engine points each, as the service sets them.
-    ASSERT_TRUE(m_engine.SetThreshold(60).ok());
-    ASSERT_TRUE(m_engine.SetOneToOneThreshold(20).ok());
+    // The thresholds of the seeded levels (1:N 6, 1:1 2), as the service sets them.
+    ASSERT_TRUE(m_engine.SetThreshold(fp::OperatingPoints::identificationThreshold(6)).ok());
+    ASSERT_TRUE(m_engine.SetOneToOneThreshold(fp::OperatingPoints::verificationThreshold(2)).ok());
     auto cache = m_engine.OpenFPCacheDB();
     ASSERT_TRUE(cache.ok());
     m_cache = *cache;

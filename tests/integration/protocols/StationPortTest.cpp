@@ -59,6 +59,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         addDevice(20, QStringLiteral("127.0.0.5"), "Y");
+        exec(QStringLiteral("UPDATE DEVICE SET DEV_MODEL='ZENT Scanner' WHERE DEV_IP='127.0.0.5'"));
     }
     bool eventMentions(const QString& text)
     {
@@ -77,6 +78,18 @@ TEST_F(StationPort, CheckIdTakesPaddedAndBareNumbersWithEitherLineEnd)
         EXPECT_EQ(station.line(), expected) << request;
     }
     EXPECT_TRUE(eventMentions(QStringLiteral("Check ID  127.0.0.5 - ")));
+}
+
+// Only one to five digits are a user number; anything else can never be enrolled, so it is never free.
+TEST_F(StationPort, CheckIdCallsEveryOtherTextTaken)
+{
+    StationPeer station(QStringLiteral("127.0.0.5"), stationPort());
+    for (const char* number : {"1e3", "0", "00000", "100000", "+13", "0x13", "13.0"}) {
+        station.send(QByteArray("4\r\n") + number + "\r\n");
+        EXPECT_EQ(station.line(), QByteArray("1\r\n")) << number;
+    }
+    station.send("4\r\n13\r\n");
+    EXPECT_EQ(station.line(), QByteArray("0\r\n"));
 }
 
 TEST_F(StationPort, UnknownNumberGetsNothingAndTheConnectionStays)
@@ -123,6 +136,47 @@ TEST_F(StationPort, NewStationIsEnteredDisabledRefusedAndNamed)
     EXPECT_TRUE(eventMentions(QStringLiteral("Scanner Station Refused From 127.0.0.6")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SYSLOG WHERE SL_MSG LIKE '%Refused From 127.0.0.6%'")),
               QStringLiteral("1"));
+}
+
+// Only an enabled scanner station of this server is admitted, and a refused peer's rows stay as they
+// were: a terminal's address, a station of another server or a disabled one.
+TEST_F(StationPort, OnlyEnabledStationsOfThisServerAreAdmittedAndRefusedRowsStayAsTheyWere)
+{
+    addDevice(21, QStringLiteral("127.0.0.7"), "Y", 2); // a terminal of another server
+    addDevice(22, QStringLiteral("127.0.0.8"), "Y", 2); // a station of another server
+    addDevice(23, QStringLiteral("127.0.0.9"), "N", 1); // a station of this server, disabled
+    addDevice(24, QStringLiteral("127.0.0.10"), "Y", 1); // a terminal of this server
+    exec(QStringLiteral("UPDATE DEVICE SET DEV_MODEL='ZENT Scanner' WHERE DEV_ID IN (22, 23)"));
+    const QString before = scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', DEV_ID, DEV_IP, DEV_VALID, SVR_ID) "
+                                                 "ORDER BY DEV_ID) FROM DEVICE"));
+    for (const char* from : {"127.0.0.7", "127.0.0.8", "127.0.0.9", "127.0.0.10"}) {
+        StationPeer station(QString::fromLatin1(from), stationPort());
+        EXPECT_TRUE(station.closedWithin(3000)) << from;
+        EXPECT_TRUE(eventMentions(QStringLiteral("Scanner Station Refused From ") + QString::fromLatin1(from))) << from;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', DEV_ID, DEV_IP, DEV_VALID, SVR_ID) "
+                                    "ORDER BY DEV_ID) FROM DEVICE")),
+              before);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CLIENT")), QStringLiteral("0"));
+}
+
+// The idle limit bounds each exchange as a whole: a station dribbling one byte now and then is dropped
+// once an exchange has taken longer than the limit.
+TEST_F(StationPort, ADribblingStationIsDroppedAtTheExchangeDeadline)
+{
+    StationPeer station(QStringLiteral("127.0.0.5"), stationPort());
+    station.send("4\r\n00012\r\n");
+    EXPECT_EQ(station.line(), QByteArray("0\r\n")); // a whole exchange, in time
+    QElapsedTimer timer;
+    timer.start();
+    bool closed = false;
+    for (const char byte : QByteArray("4\r\n000000000000")) {
+        station.send(QByteArray(1, byte));
+        if ((closed = station.closedWithin(kStationIdleTimeoutMs / 4)))
+            break;
+    }
+    EXPECT_TRUE(closed || station.closedWithin(kStationIdleTimeoutMs));
+    EXPECT_LT(timer.elapsed(), kStationIdleTimeoutMs + kStationIdleTimeoutMs / 2);
 }
 
 TEST_F(StationPort, ClientRowLivesAsLongAsTheConnection)

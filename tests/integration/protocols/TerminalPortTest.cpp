@@ -114,10 +114,36 @@ TEST_F(TerminalPort, PeersThatAreNotEnabledTerminalsOfThisServerAreRefusedAndNam
         EXPECT_TRUE(answer.closed) << peer;
         EXPECT_TRUE(answer.bytes.isEmpty()) << peer;
         EXPECT_TRUE(eventMentions(QStringLiteral("Refused From %1").arg(QString::fromLatin1(peer)))) << peer;
+        // A stranger costs the database nothing.
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SYSLOG WHERE SL_MSG LIKE ?"),
                          {QStringLiteral("%Refused From %1 %").arg(QString::fromLatin1(peer))}),
-                  QStringLiteral("1"))
+                  QStringLiteral("0"))
             << peer;
+    }
+}
+
+// The list of admitted terminals follows DEVICE while the service runs: a terminal disabled or moved to
+// another server is refused from then on (here the list lives for no time at all), and back when enabled.
+TEST_F(TerminalPort, ADisabledOrMovedTerminalIsRefusedWithoutARestart)
+{
+    m_clients->setListLifetime(std::chrono::milliseconds(0));
+    const auto served = [&] {
+        return terminalExchange(protocol::encodeNextUserIdRequest(1), QStringLiteral("127.0.0.2")).bytes.size() == 8;
+    };
+    ASSERT_TRUE(served());
+    const struct {
+        const char* name;
+        const char* change;
+        bool served;
+    } steps[] = {
+        {"disabled", "UPDATE DEVICE SET DEV_VALID='N' WHERE DEV_IP='127.0.0.2'", false},
+        {"enabled again", "UPDATE DEVICE SET DEV_VALID='Y' WHERE DEV_IP='127.0.0.2'", true},
+        {"moved to server 2", "UPDATE DEVICE SET SVR_ID=2 WHERE DEV_IP='127.0.0.2'", false},
+        {"back on this server", "UPDATE DEVICE SET SVR_ID=1 WHERE DEV_IP='127.0.0.2'", true},
+    };
+    for (const auto& step : steps) {
+        exec(QString::fromLatin1(step.change));
+        EXPECT_EQ(served(), step.served) << step.name;
     }
 }
 
@@ -147,6 +173,29 @@ TEST_F(TerminalPort, StalledPeerIsDroppedAfterTheReadTimeout)
     EXPECT_TRUE(answer.bytes.isEmpty());
     EXPECT_GE(timer.elapsed(), kTerminalReadTimeoutMs - 100);
     EXPECT_TRUE(eventMentions(QStringLiteral("read timeout")));
+}
+
+// The read timeout bounds the whole request: a peer that sends one byte now and then is dropped once it
+// has used up the time of one request, however often it sends.
+TEST_F(TerminalPort, ADribblingPeerIsDroppedAtTheRequestDeadline)
+{
+    QTcpSocket socket;
+    ASSERT_TRUE(socket.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), terminalPort());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    const QByteArray request = le32(100) + QByteArray("\x01\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00", 11);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < request.size() && socket.state() == QAbstractSocket::ConnectedState; ++i) {
+        socket.write(request.mid(i, 1));
+        socket.waitForBytesWritten(1000);
+        // Well inside the read timeout each time.
+        socket.waitForReadyRead(kTerminalReadTimeoutMs / 4);
+    }
+    while (socket.state() == QAbstractSocket::ConnectedState && timer.elapsed() < 4 * kTerminalReadTimeoutMs)
+        socket.waitForReadyRead(50);
+    EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_LT(timer.elapsed(), 2 * kTerminalReadTimeoutMs);
 }
 
 TEST_F(TerminalPort, ConnectionsBeyondTheLimitGetTheBusyReply)

@@ -2,6 +2,9 @@
 // the console password, the system log and the connect failure path.
 #include "DbFixture.h"
 
+#include <atomic>
+#include <thread>
+
 #include "ConsolePassword.h"
 #include "DataModule.h"
 #include "DeviceRegistry.h"
@@ -57,17 +60,39 @@ TEST_F(HelpersDb, RegisterScannerInsertsDisabledAndNeverEnables)
               QStringLiteral("5|N|ZENT_5|ZENT Scanner|7"));
     EXPECT_EQ(m_reporter.statuses(), QStringList{QStringLiteral("Insert ZENT : 127.0.0.2")});
 
-    // Seen again through another server: moves to that server, stays disabled.
+    // A station's own row follows it and stays disabled.
     ASSERT_TRUE(RegisterScanner(*m_storage, QStringLiteral("127.0.0.2"), QStringLiteral("8")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT_WS('|', DEV_VALID, SVR_ID) FROM DEVICE WHERE DEV_IP='127.0.0.2'")),
               QStringLiteral("N|8"));
     EXPECT_EQ(m_reporter.statuses().last(), QStringLiteral("Update ZENT : 127.0.0.2"));
 
-    // An operator-enabled station keeps its flag.
+    // A terminal's row at the address is never moved to another server, nor its flag changed.
     ASSERT_TRUE(RegisterScanner(*m_storage, QStringLiteral("127.0.0.4"), QStringLiteral("8")));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT DEV_VALID FROM DEVICE WHERE DEV_IP='127.0.0.4'")), QStringLiteral("Y"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT_WS('|', DEV_VALID, SVR_ID) FROM DEVICE WHERE DEV_IP='127.0.0.4'")),
+              QStringLiteral("Y|1"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DEVICE")), QStringLiteral("2"));
     EXPECT_TRUE(m_reporter.failures().isEmpty());
+}
+
+// Stations entering at once each get a number of their own (the unique key turns a race into a retry).
+TEST_F(HelpersDb, StationsRegisteringAtOnceGetDistinctNumbers)
+{
+    constexpr int kStations = 6;
+    std::vector<std::thread> stations;
+    std::atomic<int> registered{0};
+    for (int i = 0; i < kStations; ++i)
+        stations.emplace_back([&, i] {
+            Database database(m_database->settings());
+            RecordingReporter reporter;
+            Storage storage(database, reporter);
+            if (RegisterScanner(storage, QStringLiteral("127.0.1.%1").arg(i + 1), QStringLiteral("7")))
+                ++registered;
+            database.closeThisThread();
+        });
+    for (auto& station : stations)
+        station.join();
+    EXPECT_EQ(registered.load(), kStations);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT DEV_ID) FROM DEVICE")), QString::number(kStations));
 }
 
 TEST_F(HelpersDb, ServerAndZoneFoundByAddress)

@@ -31,6 +31,20 @@ TEST_F(SchemaBehaviour, UserNumberMatchesAsBareNumberPaddedNumberAndQuotedText)
     EXPECT_EQ(PadUserId(scalar(QStringLiteral("SELECT USER_ID FROM USER"))), QStringLiteral("00012"));
 }
 
+TEST_F(SchemaBehaviour, UserNumbersAboveFiveDigitsCannotExist)
+{
+    const struct {
+        const char* number;
+        bool stored;
+    } cases[] = {{"99999", true}, {"100000", false}, {"4294967295", false}};
+    for (const auto& c : cases) {
+        const bool stored = m_storage->query({QStringLiteral("INSERT INTO USER(USER_ID) VALUES (?)"),
+                                              {QString::fromLatin1(c.number)}}).ok();
+        EXPECT_EQ(stored, c.stored) << c.number;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM USER")), QStringLiteral("1"));
+}
+
 TEST_F(SchemaBehaviour, TemplateAndLogRowsJoinTheirUser)
 {
     addUser(7);

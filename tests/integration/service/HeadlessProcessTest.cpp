@@ -70,7 +70,8 @@ protected:
         store.RegClose();
     }
 
-    void startServer(QProcess& server, const QString& localIp)
+    // terminalPort 0: a free one.
+    void startServer(QProcess& server, const QString& localIp, quint16 terminalPort = 0)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
@@ -78,7 +79,7 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
         server.setProcessEnvironment(env);
         server.setProcessChannelMode(QProcess::MergedChannels);
-        m_terminalPort = freeTcpPort();
+        m_terminalPort = terminalPort != 0 ? terminalPort : freeTcpPort();
         m_stationPort = freeTcpPort();
         server.start(QStringLiteral(TAVO_SERVER_BIN),
                      {QStringLiteral("--headless"), QStringLiteral("--local-ip"), localIp,
@@ -141,6 +142,26 @@ TEST_F(Headless, ServesUntilTermThenStopsInOrderWithStatusZero)
     const QByteArray lines = day.readAll();
     EXPECT_TRUE(lines.contains("Services Started  - "));
     EXPECT_TRUE(lines.contains("Services Stopped  - "));
+}
+
+// A port that cannot be opened leaves a daemon that serves nothing: it says so and ends non-zero
+// instead of claiming to run.
+TEST_F(Headless, ATerminalPortThatCannotBeOpenedEndsWithAReason)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    QProcess server;
+    startServer(server, QStringLiteral("127.0.0.1"), holder.serverPort());
+    ASSERT_TRUE(server.waitForFinished(30000)) << "the server kept running with its terminal port taken";
+    const QString output = QString::fromUtf8(server.readAll());
+    EXPECT_NE(server.exitCode(), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("Not serving: terminal port %1 (TCP)").arg(holder.serverPort())))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("Running; stop with"))) << output.toStdString();
+    if (server.state() != QProcess::NotRunning) {
+        server.kill();
+        server.waitForFinished(5000);
+    }
 }
 
 TEST_F(Headless, AnAddressInNoServerRowEndsWithAReason)

@@ -37,5 +37,27 @@ TEST_F(Purge, DeletesTransactionsOnOrBeforeTheCutoffOnly)
     EXPECT_TRUE(m_dialogs.failures().isEmpty());
 }
 
+// The purge walks the date index in short batches instead of scanning (and locking) the whole table.
+TEST_F(Purge, DeletesInBatchesByTheDateIndex)
+{
+    for (int day = 1; day <= 7; ++day)
+        exec(QStringLiteral("INSERT INTO GENERAL_LOG(USER_ID, SVR_ID, LOG_DATE, LOG_TIME) VALUES (1, 5, ?, '12:00:00')"),
+             {QDate(2007, 9, day).toString(Qt::ISODate)});
+    exec(QStringLiteral("INSERT INTO GENERAL_LOG(USER_ID, SVR_ID, LOG_DATE, LOG_TIME) VALUES (1, 5, '2007-10-30', '12:00:00')"));
+    setSetting(7, QStringLiteral("30"));
+    auto purged = purgeTransactions(*m_direct, QDate(2007, 10, 31), 3);
+    ASSERT_TRUE(purged.ok()) << purged.error().message;
+    EXPECT_EQ(*purged, 7);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM GENERAL_LOG")), QStringLiteral("1"));
+
+    auto plan = m_direct->query({QStringLiteral("EXPLAIN ") + QString::fromLatin1(kPurgeBatch),
+                                 {QStringLiteral("2007-10-01"), 3}});
+    ASSERT_TRUE(plan.ok()) << plan.error().message;
+    ASSERT_TRUE(plan->next());
+    // The condition can use the date index (a function of the column could not).
+    EXPECT_TRUE(plan->value(QStringLiteral("possible_keys")).toString().contains(QStringLiteral("IX_GENERAL_LOG_DATE")))
+        << plan->value(QStringLiteral("possible_keys")).toString().toStdString();
+}
+
 } // namespace
 } // namespace tavo::test

@@ -193,19 +193,89 @@ TEST_F(Service, GetParameterReadsRowsOneToFourAndKeepsValuesOfMissingRows)
     ServiceParameters read = service().parameters();
     EXPECT_EQ(read.enrollCount, QStringLiteral("4"));
     EXPECT_EQ(read.maxConnections, 7);
-    EXPECT_EQ(read.threshold, 50);
+    EXPECT_EQ(read.threshold, fp::OperatingPoints::identificationThreshold(5));
     EXPECT_EQ(read.oneToOneLevel, 5);
+    EXPECT_EQ(read.oneToOneThreshold, fp::OperatingPoints::verificationThreshold(3));
 
     exec(QStringLiteral("DELETE FROM SYSSETTING WHERE SYS_ID IN (2, 3)"));
     setSetting(4, QStringLiteral("x"));
     ASSERT_TRUE(service().GetParameter());
     read = service().parameters();
     EXPECT_EQ(read.maxConnections, 7);
-    EXPECT_EQ(read.threshold, 50);
+    EXPECT_EQ(read.threshold, fp::OperatingPoints::identificationThreshold(5));
     EXPECT_EQ(read.oneToOneLevel, 5);
     // Put the seeded rows back for the next cases.
     setSetting(2, QStringLiteral("5"));
     setSetting(3, QStringLiteral("6"));
+    setSetting(4, QStringLiteral("2"));
+}
+
+// A level the service cannot use never becomes threshold 0 (anybody matches): the level read last, or
+// the seeded one, stays, and the operator is told once in the service steps and the logs.
+TEST_F(Service, UnusableLevelsAreRefusedAndTheSafeLevelKept)
+{
+    using Levels = fp::OperatingPoints;
+    const struct {
+        const char* name;
+        int row;
+        std::optional<QString> value; // nullopt: the row is missing
+    } cases[] = {
+        {"1:N missing", 3, std::nullopt},     {"1:N text", 3, QStringLiteral("abc")},
+        {"1:N zero", 3, QStringLiteral("0")}, {"1:N eleven", 3, QStringLiteral("11")},
+        {"1:N negative", 3, QStringLiteral("-2")}, {"1:N fraction", 3, QStringLiteral("6.5")},
+        {"1:N exponent", 3, QStringLiteral("1e1")}, {"1:1 missing", 4, std::nullopt},
+        {"1:1 four", 4, QStringLiteral("4")}, {"1:1 zero", 4, QStringLiteral("0")},
+        {"1:1 text", 4, QStringLiteral("high")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh reader starts from the seeded levels.
+        ServiceParameters fresh;
+        if (c.value)
+            setSetting(c.row, *c.value);
+        else
+            exec(QStringLiteral("DELETE FROM SYSSETTING WHERE SYS_ID=%1").arg(c.row));
+        QStringList refusals;
+        ASSERT_TRUE(readServiceParameters(*m_storage, fresh, &refusals));
+        EXPECT_EQ(fresh.threshold, Levels::identificationThreshold(Levels::kSeededIdentificationLevel));
+        EXPECT_EQ(fresh.oneToOneThreshold, Levels::verificationThreshold(Levels::kSeededVerificationLevel));
+        ASSERT_EQ(refusals.size(), 1);
+        EXPECT_TRUE(refusals.first().contains(QStringLiteral("SYSSETTING %1").arg(c.row))) << refusals.first().toStdString();
+
+        // The running service keeps the level it had, and says so once in its steps and logs.
+        setSetting(3, QStringLiteral("7"));
+        setSetting(4, QStringLiteral("3"));
+        ASSERT_TRUE(service().GetParameter());
+        if (c.value)
+            setSetting(c.row, *c.value);
+        else
+            exec(QStringLiteral("DELETE FROM SYSSETTING WHERE SYS_ID=%1").arg(c.row));
+        m_observer.clear();
+        ASSERT_TRUE(service().GetParameter());
+        EXPECT_EQ(service().parameters().threshold, Levels::identificationThreshold(7));
+        EXPECT_EQ(service().parameters().oneToOneThreshold, Levels::verificationThreshold(3));
+        const QString shown = QStringLiteral("status=") + refusals.first().replace(
+            QStringLiteral("level %1 kept").arg(c.row == 3 ? Levels::kSeededIdentificationLevel : Levels::kSeededVerificationLevel),
+            QStringLiteral("level %1 kept").arg(c.row == 3 ? 7 : 3));
+        EXPECT_EQ(m_observer.labels().count(shown), 1) << m_observer.labels().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(m_observer.events().filter(QStringLiteral("SYSSETTING %1").arg(c.row)).size(), 1);
+        setSetting(3, QStringLiteral("6"));
+        setSetting(4, QStringLiteral("2"));
+    }
+    EXPECT_GT(Levels::identificationThreshold(0), 0);
+    EXPECT_GT(Levels::verificationThreshold(0), 0);
+}
+
+// The engine runs with the thresholds of the levels: 1:N from row 3, 1:1 (a claim checked against the
+// claimed user's fingers) from row 4.
+TEST_F(Service, StartSetsBothThresholdsFromTheirLevels)
+{
+    setSetting(3, QStringLiteral("6"));
+    setSetting(4, QStringLiteral("1"));
+    ASSERT_TRUE(service().StartService(ServiceMode::Start));
+    EXPECT_EQ(m_engine.Threshold(), fp::OperatingPoints::identificationThreshold(6));
+    EXPECT_EQ(m_engine.OneToOneThreshold(), fp::OperatingPoints::verificationThreshold(1));
+    service().StartService(ServiceMode::Stop);
     setSetting(4, QStringLiteral("2"));
 }
 

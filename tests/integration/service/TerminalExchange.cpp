@@ -62,33 +62,57 @@ int connectFrom(const char* from, quint16 port)
     return fd;
 }
 
-IdentifyAnswer identifyOnce(quint16 port, const std::vector<std::uint8_t>& request)
+std::optional<std::vector<std::uint8_t>> exchangeOnce(quint16 port, const std::vector<std::uint8_t>& request,
+                                                      std::size_t wanted, std::string& failure)
 {
     const Descriptor socket(connectFrom("127.0.0.2", port));
-    if (socket.get() < 0)
-        return {-1, lastError("connect")};
+    if (socket.get() < 0) {
+        failure = lastError("connect");
+        return std::nullopt;
+    }
     for (std::size_t sent = 0; sent < request.size();) {
         const ssize_t n = ::send(socket.get(), request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            return {-1, lastError("send")};
+        if (n <= 0) {
+            failure = lastError("send");
+            return std::nullopt;
+        }
         sent += std::size_t(n);
     }
-    const std::size_t wanted = 4 + protocol::kIdentityRecordSize;
     std::vector<std::uint8_t> reply;
     std::uint8_t buffer[4096];
     while (reply.size() < wanted) {
         pollfd readable{socket.get(), POLLIN, 0};
-        if (::poll(&readable, 1, kReplyTimeoutMs) <= 0)
-            return {-1, "no reply within " + std::to_string(kReplyTimeoutMs) + " ms"};
+        if (::poll(&readable, 1, kReplyTimeoutMs) <= 0) {
+            failure = "no reply within " + std::to_string(kReplyTimeoutMs) + " ms";
+            return std::nullopt;
+        }
         const ssize_t n = ::recv(socket.get(), buffer, sizeof buffer, 0);
-        if (n < 0)
-            return {-1, lastError("recv")};
-        if (n == 0)
-            return {-1, "closed after " + std::to_string(reply.size()) + " bytes: "
-                            + std::string(reply.begin(), reply.end())};
+        if (n < 0) {
+            failure = lastError("recv");
+            return std::nullopt;
+        }
+        if (n == 0) {
+            failure = "closed after " + std::to_string(reply.size()) + " bytes: " + std::string(reply.begin(), reply.end());
+            return std::nullopt;
+        }
         reply.insert(reply.end(), buffer, buffer + n);
     }
-    auto record = protocol::parseIdentityRecord({reply.data() + 4, protocol::kIdentityRecordSize});
+    // The request is over when the server hangs up: what it records after the reply is done by then.
+    for (;;) {
+        pollfd readable{socket.get(), POLLIN, 0};
+        if (::poll(&readable, 1, kReplyTimeoutMs) <= 0 || ::recv(socket.get(), buffer, sizeof buffer, 0) <= 0)
+            break;
+    }
+    return reply;
+}
+
+IdentifyAnswer identifyOnce(quint16 port, const std::vector<std::uint8_t>& request)
+{
+    std::string failure;
+    const auto reply = exchangeOnce(port, request, 4 + protocol::kIdentityRecordSize, failure);
+    if (!reply)
+        return {-1, failure};
+    auto record = protocol::parseIdentityRecord({reply->data() + 4, protocol::kIdentityRecordSize});
     if (!record)
         return {-1, "the identity record does not parse"};
     return {record->userId, {}};

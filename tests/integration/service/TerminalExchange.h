@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct IdentifyAnswer {
     int userId = -1;     // user number of the identity record (0: nobody); -1 when no whole record came back
     std::string failure; // why not, when userId is -1
 };
+
+// Sends one request from 127.0.0.2, reads `wanted` bytes of reply and waits for the server to hang up;
+// nothing (and why) when the reply does not come.
+std::optional<std::vector<std::uint8_t>> exchangeOnce(quint16 port, const std::vector<std::uint8_t>& request,
+                                                      std::size_t wanted, std::string& failure);
 
 IdentifyAnswer identifyOnce(quint16 port, const std::vector<std::uint8_t>& request);
 

@@ -37,6 +37,25 @@ TEST(TimeSlots, EmptySlotsNeverMatchEvenAtMidnight)
     EXPECT_FALSE(slotsAllow(zones, QTime(18, 0)));
 }
 
+TEST(TimeSlots, ASlotWhoseInEqualsItsOutIsEmpty)
+{
+    const struct {
+        QTime in;
+        QTime out;
+        QTime at;
+    } cases[] = {
+        {QTime(0, 0), QTime(0, 0), QTime(0, 0)},       // the seed's "no working time", at exactly midnight
+        {QTime(0, 0), QTime(0, 0), QTime(0, 0, 0, 500)},
+        {QTime(8, 0), QTime(8, 0), QTime(8, 0)},
+        {QTime(17, 0), QTime(8, 0), QTime(17, 0)},     // out before in: nothing
+    };
+    for (const auto& c : cases) {
+        GroupSlots zones{};
+        zones[0] = TimeSlot{c.in, c.out};
+        EXPECT_FALSE(slotsAllow(zones, c.at)) << c.in.toString().toStdString() << "-" << c.out.toString().toStdString();
+    }
+}
+
 TEST(TimeSlots, WeekdayCodesStartTheWeekOnSunday)
 {
     // 2026-02-01 is a Sunday.

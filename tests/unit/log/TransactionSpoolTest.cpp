@@ -2,6 +2,7 @@
 // back, and a line cut short by a crash neither counts nor spoils the next one.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -36,6 +37,25 @@ protected:
     QTemporaryDir m_dir;
     QString m_path = m_dir.filePath(QStringLiteral("spool/transactions.spool"));
 };
+
+// A mark that cannot reach the disk leaves the transaction pending in memory too: nothing may count as
+// written that a restart would not know about.
+TEST_F(Spool, AMarkThatCannotBeWrittenLeavesTheTransactionPending)
+{
+    TransactionSpool spool(m_path);
+    ASSERT_TRUE(spool.open().ok());
+    const SpooledTransaction first = transaction(QStringLiteral("00001"));
+    const SpooledTransaction second = transaction(QStringLiteral("00002"));
+    ASSERT_TRUE(spool.append(first).ok());
+    ASSERT_TRUE(spool.append(second).ok());
+    // The file turns into something no write can reach.
+    ASSERT_TRUE(QFile::remove(m_path));
+    ASSERT_TRUE(QDir().mkdir(m_path));
+    for (const SpooledTransaction& t : {first, second}) {
+        EXPECT_FALSE(spool.markWritten(t.id).ok());
+        EXPECT_EQ(usersOf(spool.pending()), (QStringList{QStringLiteral("00001"), QStringLiteral("00002")}));
+    }
+}
 
 TEST_F(Spool, KeptTransactionsSurviveARestartInOrder)
 {

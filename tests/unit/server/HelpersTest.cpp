@@ -24,6 +24,22 @@ TEST(PadUserId, PadsOneToFiveDigitsAndRejectsOtherLengths)
         EXPECT_EQ(PadUserId(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << "input '" << c.in << "'";
 }
 
+TEST(UserNumber, OnlyOneToFiveDigitsFromOneTo99999)
+{
+    const struct {
+        const char* in;
+        int number; // 0: refused
+    } cases[] = {
+        {"1", 1},   {"00012", 12}, {"99999", 99999}, {"0", 0},     {"00000", 0},  {"123456", 0}, {"100000", 0},
+        {"1e3", 0}, {"+12", 0},    {"-1", 0},        {" 12", 0},   {"12 ", 0},    {"0x1F", 0},   {"", 0},
+        {"1.0", 0}, {"１２", 0},
+    };
+    for (const auto& c : cases) {
+        const auto number = tavo::UserNumber(QString::fromUtf8(c.in));
+        EXPECT_EQ(number.value_or(0), c.number) << "input '" << c.in << "'";
+    }
+}
+
 TEST(CharLabel, PrintableAsItselfOthersAsHashCode)
 {
     const struct {
