@@ -26,32 +26,13 @@ struct Enrolled {
     double extractMs = 0;
 };
 
-// The engine's enrollment of a finger from the given impressions, through the stored byte form as the
-// server keeps it. Samples the enrollment refuses are left out; a finger whose samples are all refused
-// enrols from its best image alone, so every finger has a template to compare.
 MatchTemplate enrollFinger(const std::vector<const Enrolled*>& samples) {
     std::vector<const Features*> usable;
     for (const Enrolled* sample : samples)
         if (sample->ok)
             usable.push_back(&sample->features);
-    if (usable.empty())
-        return {};
-    for (auto count = static_cast<int>(usable.size()); count >= 1; --count) {
-        EnrollmentOptions options;
-        options.sampleCount = count;
-        options.maxRejectionsInRow = static_cast<int>(usable.size()) + 1;
-        Enrollment enrollment(options);
-        for (const Features* features : usable)
-            if (enrollment.addSample(*features) == EnrollStep::Succeeded)
-                break;
-        if (enrollment.finished() && enrollment.accepted() == count) {
-            auto stored = decodeTemplate(encodeTemplate(enrollment.result()));
-            return stored ? prepareTemplate(*stored) : MatchTemplate{};
-        }
-    }
-    const auto best = std::max_element(usable.begin(), usable.end(),
-                                       [](const Features* a, const Features* b) { return a->quality < b->quality; });
-    return prepareTemplate(**best);
+    const auto enrolled = enrollTemplate(usable);
+    return enrolled ? prepareTemplate(*enrolled) : MatchTemplate{};
 }
 
 void evaluateEnrolled(const std::vector<SampleId>& ids, const std::vector<Enrolled>& enrolled, int samples,
@@ -110,6 +91,28 @@ std::vector<int> scorePairs(const std::vector<Enrolled>& enrolled, const std::ve
 }
 
 } // namespace
+
+std::optional<Features> enrollTemplate(const std::vector<const Features*>& usable) {
+    if (usable.empty())
+        return std::nullopt;
+    for (auto count = static_cast<int>(usable.size()); count >= 1; --count) {
+        EnrollmentOptions options;
+        options.sampleCount = count;
+        options.maxRejectionsInRow = static_cast<int>(usable.size()) + 1;
+        Enrollment enrollment(options);
+        for (const Features* features : usable)
+            if (enrollment.addSample(*features) == EnrollStep::Succeeded)
+                break;
+        if (enrollment.finished() && enrollment.accepted() == count) {
+            auto stored = decodeTemplate(encodeTemplate(enrollment.result()));
+            if (stored)
+                return std::move(*stored);
+            return std::nullopt;
+        }
+    }
+    return **std::max_element(usable.begin(), usable.end(),
+                              [](const Features* a, const Features* b) { return a->quality < b->quality; });
+}
 
 SetEvaluation evaluateImages(const std::string& name, const std::vector<LabeledImage>& images,
                              const EvaluationOptions& options) {

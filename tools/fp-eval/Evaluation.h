@@ -8,6 +8,7 @@
 #include "fp-eval/Protocol.h"
 #include "match/MatchTemplate.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ SetEvaluation evaluateImages(const std::string& name, const std::vector<LabeledI
 
 // Loads every image of the set (at the set's resolution) and evaluates it.
 SetEvaluation evaluateImageSet(const ImageSet& set, const EvaluationOptions& options = {});
+
+// The engine's enrollment of a finger from the given samples, through the stored byte form as the server
+// keeps it. Samples the enrollment refuses are left out; a finger whose samples are all refused enrols from
+// its best image alone. Nothing without samples.
+std::optional<Features> enrollTemplate(const std::vector<const Features*>& samples);
 
 // Every impression of each set against every impression of every later set: more impostors than one set
 // gives, to check the score scale further into its tail.
