@@ -105,6 +105,16 @@ void printSummary(std::ostream& out, std::span<const SetEvaluation> sets, std::s
                       thresholds[i] / 10, falseNonMatchRate(genuine, thresholds[i]) * 100);
         out << line;
     }
+    // Scale-free: what the genuine pairs lose at the score where the impostors' share falls to 1e-3 / 1e-4.
+    for (double target : {1e-3, 1e-4}) {
+        int t = 0;
+        while (t < 200 && falseMatchRate(impostors, t) > target)
+            ++t;
+        char line[128];
+        std::snprintf(line, sizeof line, "  at impostor share %.0e: threshold %d, FNMR %.2f%%\n", target, t,
+                      falseNonMatchRate(genuine, t) * 100);
+        out << line;
+    }
     double below[3] = {0, 0, 0};
     double enrolledBelow[3] = {0, 0, 0};
     for (const auto& set : sets)
