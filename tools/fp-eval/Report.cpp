@@ -115,6 +115,18 @@ void printSummary(std::ostream& out, std::span<const SetEvaluation> sets, std::s
                       falseNonMatchRate(genuine, t) * 100);
         out << line;
     }
+    // The operating curve every 5 points, for choosing levels: impostor share and what genuine single
+    // impressions and enrolled templates lose.
+    std::vector<int> enrolledGenuine;
+    for (const auto& set : sets)
+        enrolledGenuine.insert(enrolledGenuine.end(), set.enrolledGenuine.begin(), set.enrolledGenuine.end());
+    out << "operating curve (t, impostor share, genuine below t: single impressions, enrolled templates):\n";
+    for (int t = 25; t <= 80; t += 5) {
+        char line[128];
+        std::snprintf(line, sizeof line, "  %3d  %.2e  %6.2f%%  %6.2f%%\n", t, falseMatchRate(impostors, t),
+                      falseNonMatchRate(genuine, t) * 100, falseNonMatchRate(enrolledGenuine, t) * 100);
+        out << line;
+    }
     double below[3] = {0, 0, 0};
     double enrolledBelow[3] = {0, 0, 0};
     for (const auto& set : sets)
