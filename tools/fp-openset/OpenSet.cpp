@@ -17,7 +17,8 @@ namespace fp::eval {
 namespace {
 
 constexpr int kEnrollSamples = 3;
-constexpr int kCoarseThreshold = 50; // the gallery ranks with its coarse stage below this
+
+constexpr int kMaxScore = 200; // a gallery that ranks with the coarse stage up to here always does
 
 Features mirrored(const Features& source) {
     Features out = source;
@@ -77,9 +78,10 @@ OpenSetProbes buildProbes(const std::vector<ImageSet>& sets, int threads) {
     return probes;
 }
 
-OpenSetRun runOpenSet(const OpenSetProbes& probes, std::size_t gallerySize, int threads) {
+OpenSetRun runOpenSet(const OpenSetProbes& probes, std::size_t gallerySize, int threads,
+                      const Gallery::Options& options) {
     OpenSetRun run;
-    Gallery gallery;
+    Gallery gallery(options);
     for (std::size_t u = 0; u < probes.enrolled.size(); ++u)
         if (!probes.enrolled[u].minutiae.empty())
             (void)gallery.add(static_cast<int>(u) + 1, probes.enrolled[u]);
@@ -118,8 +120,13 @@ OpenSetRun runOpenSet(const OpenSetProbes& probes, std::size_t gallerySize, int 
     double lowMs = 0, highMs = 0;
     run.matedLow = search(probes.mated, &probes.matedUser, 0, lowMs);
     run.nonMatedLow = search(probes.nonMated, nullptr, 0, lowMs);
-    run.matedHigh = search(probes.mated, &probes.matedUser, kCoarseThreshold, highMs);
-    run.nonMatedHigh = search(probes.nonMated, nullptr, kCoarseThreshold, highMs);
+    run.coarseBelow = options.coarseBelowThreshold;
+    if (run.coarseBelow <= kMaxScore) {
+        run.matedHigh = search(probes.mated, &probes.matedUser, run.coarseBelow, highMs);
+        run.nonMatedHigh = search(probes.nonMated, nullptr, run.coarseBelow, highMs);
+    } else {
+        highMs = lowMs;
+    }
     const auto searches = static_cast<double>(probes.mated.size() + probes.nonMated.size());
     run.meanSearchMsLow = lowMs / searches;
     run.meanSearchMsHigh = highMs / searches;
@@ -127,14 +134,14 @@ OpenSetRun runOpenSet(const OpenSetProbes& probes, std::size_t gallerySize, int 
 }
 
 double fnir(const OpenSetRun& run, int threshold) {
-    const auto& mated = threshold < kCoarseThreshold ? run.matedLow : run.matedHigh;
+    const auto& mated = threshold < run.coarseBelow ? run.matedLow : run.matedHigh;
     const auto misses = std::count_if(mated.begin(), mated.end(),
                                       [&](const SearchOutcome& o) { return !o.mate || o.score < threshold; });
     return mated.empty() ? 0.0 : static_cast<double>(misses) / static_cast<double>(mated.size());
 }
 
 double fpir(const OpenSetRun& run, int threshold, bool realOnly) {
-    const auto& all = threshold < kCoarseThreshold ? run.nonMatedLow : run.nonMatedHigh;
+    const auto& all = threshold < run.coarseBelow ? run.nonMatedLow : run.nonMatedHigh;
     const std::size_t n = realOnly ? run.realNonMated : all.size();
     const auto hits = std::count_if(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n),
                                     [&](const SearchOutcome& o) { return o.score >= threshold; });

@@ -5,6 +5,7 @@
 // fingers' remaining impressions; non-mated searches every impression of the fingers never enrolled, and
 // mirrored copies of all real impressions (a mirrored print is another finger with a real print's make-up).
 #include "fp-eval/Evaluation.h"
+#include "match/Gallery.h"
 
 #include <vector>
 
@@ -18,10 +19,11 @@ struct SearchOutcome {
 struct OpenSetRun {
     std::size_t gallerySize = 0;
     std::size_t galleryBytes = 0;
-    // Each probe searched as the zone searches below threshold 50 (with the coarse stage) and from 50 up.
+    // Each probe searched as the zone searches below coarseBelow (with the coarse stage) and from there up.
     std::vector<SearchOutcome> matedLow, matedHigh;
     std::vector<SearchOutcome> nonMatedLow, nonMatedHigh; // real never-enrolled fingers first
     std::size_t realNonMated = 0;
+    int coarseBelow = 50; // the gallery's coarseBelowThreshold: which search a threshold's figures come from
     double meanSearchMsLow = 0, meanSearchMsHigh = 0;
 };
 
@@ -36,7 +38,8 @@ struct OpenSetProbes {
 // Extracts every image of the sets and splits them as described above.
 OpenSetProbes buildProbes(const std::vector<ImageSet>& sets, int threads);
 
-OpenSetRun runOpenSet(const OpenSetProbes& probes, std::size_t gallerySize, int threads);
+OpenSetRun runOpenSet(const OpenSetProbes& probes, std::size_t gallerySize, int threads,
+                      const Gallery::Options& options = {});
 
 // Share of mated searches that miss (not the mate, or below t) and of non-mated ones that reach t.
 double fnir(const OpenSetRun& run, int threshold);

@@ -13,10 +13,11 @@
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: fp-openset [--sizes N,N,...] [--threads N] DIR...\n"
+    out << "usage: fp-openset [--sizes N,N,...] [--threads N] [--coarse-below T] DIR...\n"
            "  Each DIR holds one set of <finger>_<impression>.<ext> images (sets of different fingers).\n"
            "  --sizes    gallery sizes (default 1000,10000,100000)\n"
-           "  --threads  threads for extraction and for building the galleries (default: every core)\n";
+           "  --threads  threads for extraction and for building the galleries (default: every core)\n"
+           "  --coarse-below T  searches below threshold T use the coarse stage (default: the gallery's)\n";
 }
 
 bool parseSizes(std::string_view text, std::vector<std::size_t>& sizes) {
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     std::vector<std::size_t> sizes{1000, 10000, 100000};
     int threads = fp::eval::defaultThreadCount();
     std::vector<fp::eval::ImageSet> sets;
+    fp::Gallery::Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "-h" || arg == "--help") {
@@ -59,6 +61,14 @@ int main(int argc, char** argv) {
         if (arg == "--sizes" && i + 1 < argc) {
             if (!parseSizes(argv[++i], sizes)) {
                 std::cerr << "fp-openset: --sizes needs numbers 1..2000000 separated by commas\n";
+                return 2;
+            }
+        } else if (arg == "--coarse-below" && i + 1 < argc) {
+            const std::string_view value = argv[++i];
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), options.coarseBelowThreshold);
+            if (error != std::errc{} || end != value.data() + value.size()) {
+                std::cerr << "fp-openset: --coarse-below needs a number\n";
                 return 2;
             }
         } else if (arg == "--threads" && i + 1 < argc) {
@@ -88,11 +98,11 @@ int main(int argc, char** argv) {
     std::printf("%zu enrolled fingers, %zu mated probes, %zu non-mated probes (%zu real, the rest mirrored)\n",
                 probes.enrolled.size(), probes.mated.size(), probes.nonMated.size(), probes.realNonMated);
     for (std::size_t size : sizes) {
-        const auto run = fp::eval::runOpenSet(probes, size, threads);
-        std::printf("gallery %zu templates, %.0f bytes each; search %.1f ms below threshold 50, %.1f ms from 50 "
+        const auto run = fp::eval::runOpenSet(probes, size, threads, options);
+        std::printf("gallery %zu templates, %.0f bytes each; search %.1f ms below threshold %d, %.1f ms from there "
                     "(mean)\n",
                     run.gallerySize, static_cast<double>(run.galleryBytes) / static_cast<double>(run.gallerySize),
-                    run.meanSearchMsLow, run.meanSearchMsHigh);
+                    run.meanSearchMsLow, run.coarseBelow, run.meanSearchMsHigh);
         std::printf("    t    FPIR real  FPIR all   FNIR\n");
         for (int t = 20; t <= 80; t += 5)
             std::printf("   %3d   %6.2f%%   %6.2f%%   %6.2f%%\n", t, fp::eval::fpir(run, t, true) * 100,
