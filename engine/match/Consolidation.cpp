@@ -22,6 +22,9 @@ float sigmoidf(float v, float mu, float tau) { return 1.0f / (1.0f + std::exp(-t
 // Beyond these gaps a factor is below 1e-4 and the pair is treated as incompatible.
 constexpr float kDistCut = 11.0f;
 constexpr float kAngleCut = 0.6f;
+// Skin stretches under pressure, so the distance between two minutiae changes in proportion to it: gaps
+// between minutiae further apart than this count in proportion to their distance.
+constexpr float kStretchFree = 60.0f;
 
 
 // The chosen pairs' minutiae side by side, so that the distance test runs over many pairs at once.
@@ -41,12 +44,14 @@ void distanceGaps(const ChosenMinutiae& m, std::size_t t, std::size_t n, float* 
         const __m128 bx = _mm_sub_ps(tbx, _mm_loadu_ps(&m.bx[k])), by = _mm_sub_ps(tby, _mm_loadu_ps(&m.by[k]));
         const __m128 da = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay)));
         const __m128 db = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(bx, bx), _mm_mul_ps(by, by)));
-        _mm_storeu_ps(&gap[k], _mm_and_ps(_mm_sub_ps(da, db), magnitude));
+        const __m128 reach = _mm_max_ps(_mm_set1_ps(kStretchFree), _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(da, db)));
+        _mm_storeu_ps(&gap[k], _mm_div_ps(_mm_mul_ps(_mm_and_ps(_mm_sub_ps(da, db), magnitude), _mm_set1_ps(kStretchFree)), reach));
     }
 #endif
     for (; k < n; ++k) {
         const float ax = m.ax[t] - m.ax[k], ay = m.ay[t] - m.ay[k], bx = m.bx[t] - m.bx[k], by = m.by[t] - m.by[k];
-        gap[k] = std::abs(std::sqrt(ax * ax + ay * ay) - std::sqrt(bx * bx + by * by));
+        const float da = std::sqrt(ax * ax + ay * ay), db = std::sqrt(bx * bx + by * by);
+        gap[k] = std::abs(da - db) * kStretchFree / std::max(kStretchFree, 0.5f * (da + db));
     }
 }
 

@@ -28,10 +28,12 @@ public:
         std::size_t shortlist = 32;     // best templates by pair-key votes compared in full per search
         std::size_t coarseShortlist = 96; // best templates by coarse similarity compared in full as well
         std::size_t coarsePool = 12000; // best templates by votes that get the coarse comparison (0 = none)
-        // The coarse stage finds impostors that score high by chance; from this threshold up (a false-match
-        // rate of 1e-5 per comparison) they are too rare to matter and a search ranks by votes alone,
-        // comparing the best `votesOnlyShortlist` in full: about a quarter of the cost.
-        int coarseBelowThreshold = 50;
+        // Searches below this threshold use the coarse stage; from it up a search ranks by votes alone,
+        // comparing the best `votesOnlyShortlist` in full: about a quarter of the cost. The coarse stage also
+        // finds true mates whose pair keys vote weakly (distorted or partial prints), which a shortlist by
+        // votes loses in large zones, so by default every search uses it.
+        int coarseBelowThreshold = kAlwaysCoarse;
+        static constexpr int kAlwaysCoarse = 1 << 20;
         std::size_t votesOnlyShortlist = 64;
     };
     struct Match {

@@ -1,9 +1,11 @@
 #include "fp-eval/Evaluation.h"
 
+#include "enroll/Enrollment.h"
 #include "extract/Extractor.h"
 #include "fp-eval/ParallelFor.h"
 #include "image/ImageCodec.h"
 #include "match/Matcher.h"
+#include "template/TemplateCodec.h"
 
 #include <chrono>
 
@@ -18,10 +20,55 @@ double elapsed(Clock::time_point start, double unitsPerSecond) {
 }
 
 struct Enrolled {
+    Features features;
     MatchTemplate prepared;
     bool ok = false;
     double extractMs = 0;
 };
+
+MatchTemplate enrollFinger(const std::vector<const Enrolled*>& samples) {
+    std::vector<const Features*> usable;
+    for (const Enrolled* sample : samples)
+        if (sample->ok)
+            usable.push_back(&sample->features);
+    const auto enrolled = enrollTemplate(usable);
+    return enrolled ? prepareTemplate(*enrolled) : MatchTemplate{};
+}
+
+void evaluateEnrolled(const std::vector<SampleId>& ids, const std::vector<Enrolled>& enrolled, int samples,
+                      int threads, SetEvaluation& result) {
+    std::vector<int> fingers;
+    for (const auto& id : ids)
+        if (fingers.empty() || fingers.back() != id.finger)
+            fingers.push_back(id.finger); // ids are sorted by finger
+    std::vector<MatchTemplate> templates(fingers.size());
+    parallelFor(fingers.size(), threads, [&](std::size_t f) {
+        std::vector<const Enrolled*> chosen;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (ids[i].finger == fingers[f] && ids[i].impression <= samples)
+                chosen.push_back(&enrolled[i]);
+        templates[f] = enrollFinger(chosen);
+    });
+    struct Probe {
+        std::size_t finger;
+        std::size_t image;
+    };
+    std::vector<Probe> probes;
+    for (std::size_t f = 0; f < fingers.size(); ++f)
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (ids[i].impression > samples)
+                probes.push_back({f, i});
+    std::vector<int> scores(probes.size(), 0);
+    parallelFor(probes.size(), threads, [&](std::size_t k) {
+        const Enrolled& probe = enrolled[probes[k].image];
+        if (probe.ok)
+            scores[k] = matchScore(probe.prepared, templates[probes[k].finger]);
+    });
+    for (std::size_t k = 0; k < probes.size(); ++k)
+        (ids[probes[k].image].finger == fingers[probes[k].finger] ? result.enrolledGenuine : result.enrolledImpostor)
+            .push_back(scores[k]);
+    result.enrolled = computeErrorRates(result.enrolledGenuine, result.enrolledImpostor);
+}
 
 std::vector<int> scorePairs(const std::vector<Enrolled>& enrolled, const std::vector<ComparisonPair>& pairs,
                             int threads, std::vector<double>* matchMicros) {
@@ -45,6 +92,28 @@ std::vector<int> scorePairs(const std::vector<Enrolled>& enrolled, const std::ve
 
 } // namespace
 
+std::optional<Features> enrollTemplate(const std::vector<const Features*>& usable) {
+    if (usable.empty())
+        return std::nullopt;
+    for (auto count = static_cast<int>(usable.size()); count >= 1; --count) {
+        EnrollmentOptions options;
+        options.sampleCount = count;
+        options.maxRejectionsInRow = static_cast<int>(usable.size()) + 1;
+        Enrollment enrollment(options);
+        for (const Features* features : usable)
+            if (enrollment.addSample(*features) == EnrollStep::Succeeded)
+                break;
+        if (enrollment.finished() && enrollment.accepted() == count) {
+            auto stored = decodeTemplate(encodeTemplate(enrollment.result()));
+            if (stored)
+                return std::move(*stored);
+            return std::nullopt;
+        }
+    }
+    return **std::max_element(usable.begin(), usable.end(),
+                              [](const Features* a, const Features* b) { return a->quality < b->quality; });
+}
+
 SetEvaluation evaluateImages(const std::string& name, const std::vector<LabeledImage>& images,
                              const EvaluationOptions& options) {
     const int threads = options.threads > 0 ? options.threads : defaultThreadCount();
@@ -61,7 +130,8 @@ SetEvaluation evaluateImages(const std::string& name, const std::vector<LabeledI
         enrolled[i].extractMs = elapsed(start, 1e3);
         if (!features)
             return;
-        enrolled[i].prepared = prepareTemplate(*features);
+        enrolled[i].features = std::move(*features);
+        enrolled[i].prepared = prepareTemplate(enrolled[i].features);
         enrolled[i].ok = !enrolled[i].prepared.empty();
     });
     std::vector<double> extractMs;
@@ -87,6 +157,11 @@ SetEvaluation evaluateImages(const std::string& name, const std::vector<LabeledI
     result.medianMatchUs = median(std::move(matchMicros));
     result.fvc = computeErrorRates(result.genuine, result.fvcImpostor);
     result.all = computeErrorRates(result.genuine, result.allImpostor);
+    if (options.enrollSamples > 0)
+        evaluateEnrolled(ids, enrolled, options.enrollSamples, threads, result);
+    result.templates.reserve(enrolled.size());
+    for (auto& e : enrolled)
+        result.templates.push_back(e.ok ? std::move(e.prepared) : MatchTemplate{});
     return result;
 }
 
@@ -103,10 +178,45 @@ SetEvaluation evaluateImageSet(const ImageSet& set, const EvaluationOptions& opt
             errors[i] = image.error().message;
     });
     SetEvaluation result = evaluateImages(set.name, images, options);
+    result.collection = set.collection;
     for (auto& error : errors)
         if (!error.empty())
             result.warnings.push_back(std::move(error));
     return result;
+}
+
+namespace {
+
+// FVC2000 took its DB1 and DB2 from the same fingers on two sensors: 433 of their 6,400 pairs score 50 or
+// more, against none or one for any other two sets. They are not impostors of each other.
+bool sameFingers(const SetEvaluation& a, const SetEvaluation& b) {
+    const auto isShared = [](const SetEvaluation& s) {
+        return s.collection == "fvc2000" && (s.name.starts_with("DB1_") || s.name.starts_with("DB2_"));
+    };
+    return isShared(a) && isShared(b);
+}
+
+} // namespace
+
+std::vector<int> crossSetImpostors(const std::vector<SetEvaluation>& sets, int threads) {
+    threads = threads > 0 ? threads : defaultThreadCount();
+    std::vector<const MatchTemplate*> all;
+    std::vector<std::size_t> setOf;
+    for (std::size_t s = 0; s < sets.size(); ++s)
+        for (const auto& t : sets[s].templates) {
+            all.push_back(&t);
+            setOf.push_back(s);
+        }
+    std::vector<std::vector<int>> rows(all.size());
+    parallelFor(all.size(), threads, [&](std::size_t i) {
+        for (std::size_t j = i + 1; j < all.size(); ++j)
+            if (setOf[j] != setOf[i] && !sameFingers(sets[setOf[i]], sets[setOf[j]]))
+                rows[i].push_back(all[i]->empty() || all[j]->empty() ? 0 : matchScore(*all[j], *all[i]));
+    });
+    std::vector<int> scores;
+    for (auto& row : rows)
+        scores.insert(scores.end(), row.begin(), row.end());
+    return scores;
 }
 
 } // namespace fp::eval

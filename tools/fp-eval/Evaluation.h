@@ -6,7 +6,9 @@
 #include "fp-eval/ImageSet.h"
 #include "fp-eval/Metrics.h"
 #include "fp-eval/Protocol.h"
+#include "match/MatchTemplate.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,13 @@ struct LabeledImage {
 };
 
 struct EvaluationOptions {
-    int threads = 0; // 0 = every core
+    int threads = 0;       // 0 = every core
+    int enrollSamples = 3; // enrolled-template run: the first N impressions of a finger enrol it (0 = none)
 };
 
 struct SetEvaluation {
     std::string name;
+    std::string collection; // the folder the set lies in, e.g. fvc2002
     int images = 0;
     int failuresToEnrol = 0; // no usable template: scores 0 against everything
     std::vector<int> genuine;
@@ -30,6 +34,13 @@ struct SetEvaluation {
     std::vector<int> allImpostor;
     ErrorRates fvc; // with the FVC impostor pairs
     ErrorRates all; // with every impostor pair
+    // Enrolled templates (the engine's enrollment of the first enrollSamples impressions) against each
+    // remaining impression of the same finger, and of every other finger.
+    std::vector<int> enrolledGenuine;
+    std::vector<int> enrolledImpostor;
+    ErrorRates enrolled;
+    // Every impression's prepared template (empty after a failure to enrol), for comparisons across sets.
+    std::vector<MatchTemplate> templates;
     double medianExtractMs = 0;
     double medianMatchUs = 0;
     std::vector<std::string> warnings;
@@ -40,5 +51,14 @@ SetEvaluation evaluateImages(const std::string& name, const std::vector<LabeledI
 
 // Loads every image of the set (at the set's resolution) and evaluates it.
 SetEvaluation evaluateImageSet(const ImageSet& set, const EvaluationOptions& options = {});
+
+// The engine's enrollment of a finger from the given samples, through the stored byte form as the server
+// keeps it. Samples the enrollment refuses are left out; a finger whose samples are all refused enrols from
+// its best image alone. Nothing without samples.
+std::optional<Features> enrollTemplate(const std::vector<const Features*>& samples);
+
+// Every impression of each set against every impression of every later set: more impostors than one set
+// gives, to check the score scale further into its tail.
+std::vector<int> crossSetImpostors(const std::vector<SetEvaluation>& sets, int threads = 0);
 
 } // namespace fp::eval

@@ -53,7 +53,10 @@ Result<ImageSet> listImageSet(const std::string& directory, int dpiOverride) {
         return makeError(ErrorCode::NotFound, "not a folder: " + directory);
     ImageSet set;
     set.name = (folder.has_filename() ? folder : folder.parent_path()).filename().string();
-    set.dpi = dpiOverride > 0 ? dpiOverride : fvc2002Dpi(set.name);
+    const std::string parent = (folder.has_filename() ? folder : folder.parent_path()).parent_path().filename().string();
+    // The FVC2000 sets are all 500 dpi, whatever their files' tags say (72).
+    set.collection = parent;
+    set.dpi = dpiOverride > 0 ? dpiOverride : parent == "fvc2000" ? 500 : fvc2002Dpi(set.name);
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         if (!it->is_regular_file(error))
             continue;

@@ -18,11 +18,25 @@ std::string fixed(double value, int decimals) {
     return text;
 }
 
+std::string tailLine(std::span<const int> genuine) {
+    std::string line;
+    for (int t : {40, 50, 60})
+        line += (t == 40 ? "" : " / ") + percent(falseNonMatchRate(genuine, t));
+    return line;
+}
+
 } // namespace
 
 std::string formatRates(const ErrorRates& rates) {
     return "EER " + percent(rates.eer) + " FMR100 " + percent(rates.fmr100) + " FMR1000 " + percent(rates.fmr1000)
          + " ZeroFMR " + percent(rates.zeroFmr);
+}
+
+double averageEnrolledEer(std::span<const SetEvaluation> sets) {
+    double sum = 0;
+    for (const auto& set : sets)
+        sum += set.enrolled.eer;
+    return sets.empty() ? 0.0 : sum / static_cast<double>(sets.size());
 }
 
 ErrorRates averageRates(std::span<const SetEvaluation> sets, bool allPairs) {
@@ -49,12 +63,16 @@ void printSet(std::ostream& out, const SetEvaluation& set) {
         << fixed(set.medianExtractMs, 1) << " ms, match " << fixed(set.medianMatchUs, 1) << " us (medians)\n";
     out << "  FVC impostors (" << set.fvcImpostor.size() << "): " << formatRates(set.fvc) << '\n';
     out << "  all pairs (" << set.allImpostor.size() << "):    " << formatRates(set.all) << '\n';
-    out << "  genuine pairs " << set.genuine.size() << '\n';
+    out << "  genuine pairs " << set.genuine.size() << ", below 40 / 50 / 60: " << tailLine(set.genuine) << '\n';
+    if (!set.enrolledGenuine.empty())
+        out << "  enrolled templates (" << set.enrolledGenuine.size() << " genuine, " << set.enrolledImpostor.size()
+            << " impostor): " << formatRates(set.enrolled) << ", below 40 / 50 / 60: "
+            << tailLine(set.enrolledGenuine) << '\n';
     for (const auto& warning : set.warnings)
         out << "  warning: " << warning << '\n';
 }
 
-void printSummary(std::ostream& out, std::span<const SetEvaluation> sets) {
+void printSummary(std::ostream& out, std::span<const SetEvaluation> sets, std::span<const int> moreImpostors) {
     int failures = 0;
     double extractMs = 0;
     double matchUs = 0;
@@ -65,6 +83,7 @@ void printSummary(std::ostream& out, std::span<const SetEvaluation> sets) {
         extractMs += set.medianExtractMs;
         matchUs += set.medianMatchUs;
         impostors.insert(impostors.end(), set.allImpostor.begin(), set.allImpostor.end());
+        impostors.insert(impostors.end(), set.enrolledImpostor.begin(), set.enrolledImpostor.end());
         genuine.insert(genuine.end(), set.genuine.begin(), set.genuine.end());
     }
     const double n = sets.empty() ? 1.0 : static_cast<double>(sets.size());
@@ -76,8 +95,9 @@ void printSummary(std::ostream& out, std::span<const SetEvaluation> sets) {
     std::vector<int> thresholds;
     for (int t = 10; t <= 100; t += 10)
         thresholds.push_back(t);
+    impostors.insert(impostors.end(), moreImpostors.begin(), moreImpostors.end());
     const auto tail = impostorTail(impostors, thresholds);
-    out << "impostor scores >= t (" << impostors.size() << " all-pairs impostor comparisons), genuine < t ("
+    out << "impostor scores >= t (" << impostors.size() << " impostor comparisons), genuine < t ("
         << genuine.size() << "):\n";
     for (std::size_t i = 0; i < thresholds.size(); ++i) {
         char line[128];
@@ -85,6 +105,39 @@ void printSummary(std::ostream& out, std::span<const SetEvaluation> sets) {
                       thresholds[i] / 10, falseNonMatchRate(genuine, thresholds[i]) * 100);
         out << line;
     }
+    // Scale-free: what the genuine pairs lose at the score where the impostors' share falls to 1e-3 / 1e-4.
+    for (double target : {1e-3, 1e-4}) {
+        int t = 0;
+        while (t < 200 && falseMatchRate(impostors, t) > target)
+            ++t;
+        char line[128];
+        std::snprintf(line, sizeof line, "  at impostor share %.0e: threshold %d, FNMR %.2f%%\n", target, t,
+                      falseNonMatchRate(genuine, t) * 100);
+        out << line;
+    }
+    // The operating curve every 5 points, for choosing levels: impostor share and what genuine single
+    // impressions and enrolled templates lose.
+    std::vector<int> enrolledGenuine;
+    for (const auto& set : sets)
+        enrolledGenuine.insert(enrolledGenuine.end(), set.enrolledGenuine.begin(), set.enrolledGenuine.end());
+    out << "operating curve (t, impostor share, genuine below t: single impressions, enrolled templates):\n";
+    for (int t = 25; t <= 80; t += 5) {
+        char line[128];
+        std::snprintf(line, sizeof line, "  %3d  %.2e  %6.2f%%  %6.2f%%\n", t, falseMatchRate(impostors, t),
+                      falseNonMatchRate(genuine, t) * 100, falseNonMatchRate(enrolledGenuine, t) * 100);
+        out << line;
+    }
+    double below[3] = {0, 0, 0};
+    double enrolledBelow[3] = {0, 0, 0};
+    for (const auto& set : sets)
+        for (int k = 0; k < 3; ++k) {
+            below[k] += falseNonMatchRate(set.genuine, 40 + 10 * k) / n;
+            enrolledBelow[k] += falseNonMatchRate(set.enrolledGenuine, 40 + 10 * k) / n;
+        }
+    out << "average genuine below 40 / 50 / 60: " << percent(below[0]) << " / " << percent(below[1]) << " / "
+        << percent(below[2]) << "; enrolled templates " << percent(enrolledBelow[0]) << " / "
+        << percent(enrolledBelow[1]) << " / " << percent(enrolledBelow[2]) << ", EER "
+        << percent(averageEnrolledEer(sets)) << '\n';
     out << "average FVC impostors: " << formatRates(averageRates(sets, false)) << '\n';
     out << "average: " << formatRates(averageRates(sets, true)) << " FTE " << failures << '\n';
 }

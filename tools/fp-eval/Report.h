@@ -13,8 +13,10 @@ namespace fp::eval {
 std::string formatRates(const ErrorRates& rates);
 void printSet(std::ostream& out, const SetEvaluation& set);
 // Averages, the impostor score distribution, and the final "average:" line.
-void printSummary(std::ostream& out, std::span<const SetEvaluation> sets);
+// moreImpostors (e.g. comparisons across sets) join the impostor score distribution.
+void printSummary(std::ostream& out, std::span<const SetEvaluation> sets, std::span<const int> moreImpostors = {});
 
 ErrorRates averageRates(std::span<const SetEvaluation> sets, bool allPairs);
+double averageEnrolledEer(std::span<const SetEvaluation> sets);
 
 } // namespace fp::eval

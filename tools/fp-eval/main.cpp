@@ -13,10 +13,12 @@
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: fp-eval [--dpi N] [--threads N] DIR...\n"
+    out << "usage: fp-eval [--dpi N] [--threads N] [--enroll N] [--cross] DIR...\n"
            "  Each DIR holds one set of <finger>_<impression>.<ext> images.\n"
            "  --dpi N      resolution of every image (default: the file's; FVC2002 DB1_B..DB4_B known)\n"
-           "  --threads N  threads for extraction and matching (default: every core)\n";
+           "  --threads N  threads for extraction and matching (default: every core)\n"
+           "  --enroll N   enrolled templates from the first N impressions (default 3, 0 = none)\n"
+           "  --cross      add every comparison across the sets to the impostor distribution\n";
 }
 
 bool parseInt(std::string_view text, int low, int high, int& value) {
@@ -28,6 +30,7 @@ bool parseInt(std::string_view text, int low, int high, int& value) {
 
 int main(int argc, char** argv) {
     int dpi = 0;
+    bool cross = false;
     fp::eval::EvaluationOptions options;
     std::vector<std::string> folders;
     for (int i = 1; i < argc; ++i) {
@@ -36,14 +39,17 @@ int main(int argc, char** argv) {
             usage(std::cout);
             return 0;
         }
-        if (arg == "--dpi" || arg == "--threads") {
+        if (arg == "--cross") {
+            cross = true;
+        } else if (arg == "--dpi" || arg == "--threads" || arg == "--enroll") {
             int value = 0;
-            const bool isDpi = arg == "--dpi";
-            if (i + 1 >= argc || !parseInt(argv[i + 1], isDpi ? 250 : 1, isDpi ? 1200 : 256, value)) {
-                std::cerr << "fp-eval: " << arg << " needs a number (" << (isDpi ? "250..1200" : "1..256") << ")\n";
+            const int low = arg == "--dpi" ? 250 : arg == "--threads" ? 1 : 0;
+            const int high = arg == "--dpi" ? 1200 : arg == "--threads" ? 256 : 7;
+            if (i + 1 >= argc || !parseInt(argv[i + 1], low, high, value)) {
+                std::cerr << "fp-eval: " << arg << " needs a number (" << low << ".." << high << ")\n";
                 return 2;
             }
-            (isDpi ? dpi : options.threads) = value;
+            (arg == "--dpi" ? dpi : arg == "--threads" ? options.threads : options.enrollSamples) = value;
             ++i;
         } else if (!arg.empty() && arg[0] == '-') {
             std::cerr << "fp-eval: unknown option " << arg << '\n';
@@ -69,6 +75,9 @@ int main(int argc, char** argv) {
         fp::eval::printSet(std::cout, results.back());
         std::cout.flush();
     }
-    fp::eval::printSummary(std::cout, results);
+    std::vector<int> crossImpostors;
+    if (cross)
+        crossImpostors = fp::eval::crossSetImpostors(results, options.threads);
+    fp::eval::printSummary(std::cout, results, crossImpostors);
     return 0;
 }
