@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -266,8 +267,14 @@ bool Language::ApplyLanguage(QWidget* component, const LanguageFile& file, const
         if (!text.isEmpty())
             setCaption(component, text);
     }
-    const QList<QObject*> owned = component->findChildren<QObject*>();
-    for (QObject* child : owned) {
+    // Applying a text may replace a component's own internal children: hold them weakly.
+    QList<QPointer<QObject>> owned;
+    for (QObject* child : component->findChildren<QObject*>())
+        owned << child;
+    for (const QPointer<QObject>& held : owned) {
+        QObject* child = held.data();
+        if (!child)
+            continue;
         const QString childName = child->objectName();
         if (childName.isEmpty() || childName.startsWith(QLatin1String("qt_")))
             continue;
