@@ -66,6 +66,9 @@ void whenModal(std::function<void(T*)> action)
             poll->stop();
             poll->deleteLater();
             action(dialog);
+            // A failed check inside the action must not leave the call waiting on its dialog.
+            if (QTest::currentTestFailed() && dialog->isVisible())
+                dialog->done(0);
         }
     });
     poll->start();
