@@ -49,11 +49,7 @@ private:
 private slots:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-        qunsetenv("FP_VIRTUAL_IMAGE");
-        qunsetenv("FPENGINE_IMAGE_FOLDER");
-        setDelayScale(0);
-        Prompts::setTestMode(true);
+        zent::test::isolateControlTest(m_config);
     }
 
     void matchingFingerVerifies()

@@ -12,6 +12,9 @@
 
 #include <functional>
 
+#include "lang/Sound.h"
+#include "zent/Prompts.h"
+
 namespace zent::test {
 
 // Impression 1..8 of finger 1..10 of FVC2002 DB1 set B; empty when the image set is absent.
@@ -54,6 +57,17 @@ private:
     QTemporaryDir m_dir;
     int m_count = 0;
 };
+
+// Every control test: settings and the component registry in a folder of the test's own, no scanner
+// named by the environment, no waits, message boxes answered by the test.
+inline void isolateControlTest(const QTemporaryDir& config)
+{
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qunsetenv("FP_VIRTUAL_IMAGE");
+    qunsetenv("FPENGINE_IMAGE_FOLDER");
+    zent::setDelayScale(0);
+    zent::Prompts::setTestMode(true);
+}
 
 // Runs `action` once the control has a modal dialog of type T on screen.
 template <typename T>

@@ -9,6 +9,9 @@
 #include "lang/EscapeCodec.h"
 #include "lang/Language.h"
 #include "lang/LanguageFile.h"
+#include "lang/Sound.h"
+
+#include <QElapsedTimer>
 
 using namespace zent;
 
@@ -190,6 +193,18 @@ private slots:
         QCOMPARE(Language::instance().font().name, QString::fromUtf8("宋体"));
         QCOMPARE(Language::instance().font().size, 11);
         QCOMPARE(Language::instance().font().charSet, 134);
+    }
+
+    void soundsWithoutFileOrOutputPlayNothing()
+    {
+        QTemporaryDir dir;
+        const QString notWave = writeFile(dir, QStringLiteral("RegSuc.wav"), "not a wave file");
+        QVERIFY(!canPlaySound(dir.filePath(QStringLiteral("missing.wav"))));
+        QElapsedTimer clock;
+        clock.start();
+        PlaySoundFile(dir.filePath(QStringLiteral("missing.wav")), true);
+        PlaySoundFile(notWave, true); // played only where an audio output exists; never an error
+        QVERIFY(clock.elapsed() < 11000);
     }
 
     void keysIgnoreCase()
