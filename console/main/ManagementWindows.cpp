@@ -8,6 +8,9 @@
 #include "ConsoleContext.h"
 
 // Windows of console/main
+#include "AboutBox.h"
+#include "ChangePasswordWindow.h"
+#include "DatabaseSetupWindow.h"
 
 // Windows of console/users
 
@@ -64,13 +67,13 @@ Maker makerOf(ManagementWindow id)
         return {};
 
     case ManagementWindow::DatabaseSetting:
-        return {};
+        return window<DatabaseSetupWindow>();
 
     case ManagementWindow::ChangePassword:
-        return {};
+        return window<ChangePasswordWindow>();
 
     case ManagementWindow::About:
-        return {};
+        return window<AboutBox>();
 
     case ManagementWindow::BackupRestore:
         return {};
