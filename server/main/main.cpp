@@ -18,6 +18,9 @@
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "StepPrinter.h"
+#ifdef TAVO_WITH_CONSOLE
+#include "ConsoleProgram.h"
+#endif
 
 namespace {
 
@@ -47,6 +50,11 @@ QString countOf(tavo::Storage& storage, const char* table)
 
 int main(int argc, char* argv[])
 {
+#ifdef TAVO_WITH_CONSOLE
+    // With a display (and without --headless) the same server runs under the administration console.
+    if (tavo::console::consoleWanted(argc, argv))
+        return tavo::console::runConsole(argc, argv);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavoserver"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));

@@ -9,7 +9,12 @@ HousekeepingTimers::HousekeepingTimers(ServiceController& service, ClientTracker
     : QObject(parent), m_service(service), m_clients(clients)
 {
     connect(&m_clientTimer, &QTimer::timeout, this, [this] { m_clients.clientTimerTick(m_service.running()); });
-    connect(&m_purgeTimer, &QTimer::timeout, this, [this] { m_service.PurgeTransaction(); });
+    connect(&m_purgeTimer, &QTimer::timeout, this, [this] {
+        if (m_purgeRunner)
+            m_purgeRunner();
+        else
+            m_service.PurgeTransaction();
+    });
 }
 
 void HousekeepingTimers::start(int clientIntervalMs, int purgeIntervalMs)

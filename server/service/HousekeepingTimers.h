@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 namespace tavo {
 
 class ClientTracker;
@@ -21,12 +23,15 @@ public:
     void start(int clientIntervalMs = kClientIntervalMs, int purgeIntervalMs = kPurgeIntervalMs);
     void stop();
     bool active() const { return m_clientTimer.isActive() || m_purgeTimer.isActive(); }
+    // What the purge timer runs instead of the bare purge: the console shows it in its window.
+    void setPurgeRunner(std::function<void()> runner) { m_purgeRunner = std::move(runner); }
 
 private:
     ServiceController& m_service;
     ClientTracker& m_clients;
     QTimer m_clientTimer;
     QTimer m_purgeTimer;
+    std::function<void()> m_purgeRunner;
 };
 
 } // namespace tavo

@@ -1,0 +1,176 @@
+// The main window as an observer of the server core: the start-up step and the server information,
+// the client list, reports from worker threads, the dropped second refresh, the exit question.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <thread>
+
+#include "ConsoleContext.h"
+#include "ConsoleFixture.h"
+#include "ConsoleObserver.h"
+#include "ConsoleTitles.h"
+#include "EventLog.h"
+#include "MainWindow.h"
+#include "MainWindowTexts.h"
+#include "MessageBox.h"
+#include "SettingsStore.h"
+
+namespace tavo::test {
+namespace {
+
+using console::MainWindow;
+using console::MessageBox;
+
+class MainWindowTest : public ConsoleFixture {
+protected:
+    void SetUp() override
+    {
+        ConsoleFixture::SetUp();
+        if (!m_settings)
+            return;
+        emptyTables({"CLIENT", "SERVER", "ZONE", "GENERAL_LOG", "TEMPLATE", "USER", "DEPARTMENT"});
+        m_store = std::make_unique<SettingsStore>(m_home.path());
+        m_log = std::make_unique<EventLog>(m_home.path(), m_observer);
+        m_context = std::make_unique<console::ConsoleContext>(*m_storage, *m_store, *m_log);
+        m_window = std::make_unique<MainWindow>(
+            *m_context, m_observer,
+            console::MainWindowSetup{QStringLiteral("127.0.0.1"), nullptr, QStringLiteral("dbhost"),
+                                     QStringLiteral("tavo_test"), QStringLiteral("1.0.0")});
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        ConsoleFixture::TearDown();
+    }
+    QString text(const char* label) { return m_window->label(QString::fromLatin1(label))->text(); }
+    bool startUp()
+    {
+        m_window->startAfterLogin();
+        return QTest::qWaitFor([this] { return m_window->startupDone(); }, 20000);
+    }
+
+    console::ConsoleObserver m_observer;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<EventLog> m_log;
+    std::unique_ptr<console::ConsoleContext> m_context;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(MainWindowTest, NoServerRowShowsDashAndZeros)
+{
+    if (!m_settings)
+        return;
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(text("lblIP"), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(text("lblZone"), QStringLiteral("-"));
+    for (const char* counter : {"lblDevices", "labusernum", "lblLogs", "labfpnum"})
+        EXPECT_EQ(text(counter), QStringLiteral("0")) << counter;
+    EXPECT_EQ(m_context->serverZoneId(), QStringLiteral("0"));
+    EXPECT_EQ(m_context->serverId(), QStringLiteral("0"));
+    EXPECT_EQ(m_window->windowTitle(), QString::fromLatin1(console::kMainCaption));
+    EXPECT_EQ(m_window->statusPanel(4)->text(), QStringLiteral("  DB Server : dbhost  DB : tavo_test"));
+    EXPECT_EQ(m_window->statusPanel(2)->text(), QStringLiteral("  TAVO Engine Version : 1.0.0"));
+}
+
+TEST_F(MainWindowTest, ServerRowWhoseZoneIsMissing)
+{
+    if (!m_settings)
+        return;
+    exec(QStringLiteral("INSERT INTO SERVER(SVR_ID, SVR_NAME, SVR_IP, ZN_ID) VALUES (3, 'here', '127.0.0.1', 77)"));
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(text("lblZone"), QStringLiteral("-"));
+    EXPECT_EQ(m_context->serverZoneId(), QStringLiteral("77"));
+    EXPECT_EQ(m_context->serverId(), QStringLiteral("3"));
+}
+
+TEST_F(MainWindowTest, ZoneNameAndCounts)
+{
+    if (!m_settings)
+        return;
+    exec(QStringLiteral("INSERT INTO ZONE(ZN_ID, ZN_NAME) VALUES (5, 'North')"));
+    exec(QStringLiteral("INSERT INTO SERVER(SVR_ID, SVR_NAME, SVR_IP, ZN_ID) VALUES (3, 'here', '127.0.0.1', 5)"));
+    exec(QStringLiteral("INSERT INTO USER(USER_ID, USER_NAME, DEP_ID, ZN_ID, USER_VALID) VALUES (1, 'A', 0, 5, 'Y')"));
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(text("lblZone"), QStringLiteral("North"));
+    EXPECT_EQ(text("labusernum"), QStringLiteral("1"));
+}
+
+TEST_F(MainWindowTest, SecondRefreshIsDroppedWhileOneRuns)
+{
+    if (!m_settings)
+        return;
+    EXPECT_TRUE(m_window->requestServerInformation());
+    EXPECT_FALSE(m_window->requestServerInformation());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_window->serverInformationBusy(); }, 20000));
+    EXPECT_TRUE(m_window->requestServerInformation());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_window->serverInformationBusy(); }, 20000));
+}
+
+TEST_F(MainWindowTest, ReportsFromWorkerThreadsArriveQueued)
+{
+    if (!m_settings)
+        return;
+    exec(QStringLiteral("INSERT INTO CLIENT(C_IP, DEV_ID, C_DATE, D_DATE) VALUES ('127.0.0.2', 4, NOW(), NOW())"));
+    std::thread worker([this] {
+        m_log->WriteStatusLine(QStringLiteral("from a worker"));
+        m_observer.clientList({QStringLiteral("127.0.0.2")});
+        m_observer.counterChanged(Counter::BadFingerPrint, 3);
+    });
+    worker.join();
+    QAction* device = m_window->action(QStringLiteral("DeviceInformation1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->clientGrid()->model()->rowCount() == 1; }, 20000));
+    EXPECT_EQ(text("lblClient"), QStringLiteral("1"));
+    EXPECT_TRUE(device->isEnabled());
+    EXPECT_EQ(text("lblBadFgr"), QStringLiteral("3"));
+    EXPECT_TRUE(m_window->statusList()->toPlainText().endsWith(QStringLiteral("   from a worker")));
+    EXPECT_EQ(m_window->clientGrid()->model()->index(0, 1).data().toString(), QStringLiteral("127.0.0.2"));
+
+    exec(QStringLiteral("DELETE FROM CLIENT"));
+    m_observer.clientList({});
+    EXPECT_EQ(text("lblClient"), QStringLiteral("0"));
+    EXPECT_FALSE(device->isEnabled());
+}
+
+TEST_F(MainWindowTest, AnsweringNoToTheExitQuestionKeepsTheWindow)
+{
+    if (!m_settings)
+        return;
+    m_window->show();
+    EXPECT_FALSE(m_window->close());
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(MessageBox::lastText(), QStringLiteral("\r\nAre you sure you want to exit ?"));
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    EXPECT_TRUE(m_window->close());
+}
+
+struct DurationCase {
+    qint64 seconds;
+    const char* text;
+};
+
+class LoginDuration : public ::testing::TestWithParam<DurationCase> {};
+
+TEST_P(LoginDuration, HoursMinutesSecondsWrappingAtADay)
+{
+    const QDateTime start(QDate(2026, 1, 31), QTime(8, 0));
+    EXPECT_EQ(console::loginDurationText(start, start.addSecs(GetParam().seconds)),
+              QStringLiteral("  Login Duration :  ") + QString::fromLatin1(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoginDuration,
+                         ::testing::Values(DurationCase{0, "00:00:00"}, DurationCase{3661, "01:01:01"},
+                                           DurationCase{25 * 3600 + 5, "01:00:05"}));
+
+TEST(StatusPanels, DateText)
+{
+    EXPECT_EQ(console::dateText(QDateTime(QDate(2026, 12, 13), QTime(4, 5, 6))),
+              QStringLiteral("  Date  :  Sunday   13-12-2026    04:05:06"));
+}
+
+} // namespace
+} // namespace tavo::test
