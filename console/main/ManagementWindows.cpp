@@ -10,6 +10,7 @@
 // Windows of console/main
 
 // Windows of console/users
+#include "UserWindow.h"
 
 // Windows of console/masterdata
 
@@ -36,7 +37,7 @@ Maker makerOf(ManagementWindow id)
 {
     switch (id) {
     case ManagementWindow::User:
-        return {};
+        return window<UserWindow>();
 
     case ManagementWindow::Transaction:
         return {};

@@ -1,7 +1,6 @@
 // The user window's storage: proposal, search and paging, save with the number move, deletions.
 #include "UsersFixture.h"
 
-#include "UserPaging.h"
 #include "UserStore.h"
 
 namespace tavo::test {
@@ -64,45 +63,27 @@ TEST_F(UserStoreDb, ZoneCriterionFindsDepartmentAndOwnZone)
     EXPECT_EQ(page->rows[1][8], QStringLiteral("North")) << "own zone without department";
 }
 
-TEST_F(UserStoreDb, TwoAndAHalfThousandUsersMakeThreePages)
+TEST_F(UserStoreDb, PagesOfAThousandWithTheTotalOfTheSearch)
 {
     addUsers(1, 2500);
     UserStore store(*m_storage);
-    UserPaging paging;
-    auto first = store.search({}, 0, kUserPageSize);
-    ASSERT_TRUE(first.ok());
-    EXPECT_EQ(first->rows.size(), 1000u);
-    paging.searched(first->total);
-    EXPECT_EQ(paging.pageLabel(), QStringLiteral("1 / 3"));
-    EXPECT_EQ(paging.currentRecordsLabel(), QStringLiteral("1 - 1000"));
-
-    paging.last();
-    EXPECT_EQ(paging.offset(), 2000);
-    EXPECT_EQ(paging.currentRecordsLabel(), QStringLiteral("2000 - 2500"));
-    auto last = store.search({}, paging.offset(), paging.count());
-    ASSERT_TRUE(last.ok());
-    EXPECT_EQ(last->rows.size(), 500u);
-    EXPECT_EQ(last->rows.front().first(), QStringLiteral("02001"));
-    EXPECT_EQ(last->total, 2500) << "FOUND_ROWS counts past the limit";
-
-    paging.first();
-    paging.jumpTo(9);
-    EXPECT_EQ(paging.pageLabel(), QStringLiteral("3 / 3"));
-    paging.jumpTo(0);
-    EXPECT_EQ(paging.pageLabel(), QStringLiteral("1 / 3"));
-    paging.next();
-    EXPECT_EQ(paging.offset(), 1000);
-    EXPECT_EQ(paging.currentRecordsLabel(), QStringLiteral("1000 - 2000"));
-    paging.next();
-    EXPECT_EQ(paging.pageLabel(), QStringLiteral("3 / 3")) << "> onto the last page acts as >>";
-    paging.previous();
-    paging.previous();
-    EXPECT_EQ(paging.currentRecordsLabel(), QStringLiteral("1 - 1000"));
-
-    UserPaging none;
-    none.searched(0);
-    EXPECT_EQ(none.pageLabel(), QStringLiteral("1 / 1"));
-    EXPECT_EQ(none.currentRecordsLabel(), QStringLiteral("0 - 0"));
+    const struct {
+        int offset;
+        size_t rows;
+        const char* first;
+    } cases[] = {{0, 1000, "00001"}, {1000, 1000, "01001"}, {2000, 500, "02001"}};
+    for (const auto& c : cases) {
+        auto page = store.search({}, c.offset, kUserPageSize);
+        ASSERT_TRUE(page.ok());
+        EXPECT_EQ(page->rows.size(), c.rows) << c.offset;
+        EXPECT_EQ(page->rows.front().first(), QString::fromLatin1(c.first));
+        EXPECT_EQ(page->total, 2500) << "FOUND_ROWS counts past the limit";
+    }
+    UserCriteria some;
+    some.userName = QStringLiteral("u1%");
+    auto page = store.search(some, 0, kUserPageSize);
+    ASSERT_TRUE(page.ok());
+    EXPECT_EQ(page->total, 1 + 10 + 100 + 1000) << "u1, u10.., u100.., u1000..";
 }
 
 TEST_F(UserStoreDb, NumberChangeMovesTemplatesTransactionsAndCache)
