@@ -24,12 +24,27 @@
 
 namespace tavo::console {
 
+namespace {
+std::mutex sharedMutex;
+Storage* sharedStorage = nullptr;
+std::unique_ptr<DuplicateFingerCheck> sharedInstance;
+} // namespace
+
 DuplicateFingerCheck& TemplateWindow::sharedCheck(Storage& storage)
 {
-    static std::once_flag once;
-    static std::unique_ptr<DuplicateFingerCheck> check;
-    std::call_once(once, [&storage] { check = std::make_unique<DuplicateFingerCheck>(storage); });
-    return *check;
+    std::lock_guard lock(sharedMutex);
+    if (!sharedInstance || sharedStorage != &storage) {
+        sharedInstance = std::make_unique<DuplicateFingerCheck>(storage);
+        sharedStorage = &storage;
+    }
+    return *sharedInstance;
+}
+
+void TemplateWindow::forgetSharedCheck()
+{
+    std::lock_guard lock(sharedMutex);
+    sharedInstance.reset();
+    sharedStorage = nullptr;
 }
 
 TemplateWindow::TemplateWindow(ConsoleContext& context, const QString& userId, QWidget* parent)

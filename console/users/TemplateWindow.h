@@ -36,6 +36,8 @@ public:
 
     // The duplicate check the console's windows share (its gallery is built once per program).
     static DuplicateFingerCheck& sharedCheck(Storage& storage);
+    // Drops it (before the storage it reads goes away).
+    static void forgetSharedCheck();
 
 public slots:
     void reject() override;

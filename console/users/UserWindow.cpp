@@ -87,6 +87,12 @@ UserWindow::UserWindow(ConsoleContext& context, QWidget* parent)
 
     connect(&m_model, &UserWindowModel::listChanged, this, &UserWindow::showList);
     connect(&m_model, &UserWindowModel::detailChanged, this, &UserWindow::showDetail);
+    connect(&m_model, &UserWindowModel::editStarted, this, &UserWindow::fillEdits);
+    // Edit starts in the user-number box, Add in the user-name box.
+    connect(&pattern(), &MasterDataPattern::focusFirstField, this, [this] {
+        if (m_model.idAtEditStart() != QLatin1String("0"))
+            m_userId->setFocus();
+    });
     connect(&m_model, &UserWindowModel::failed, this, [this](const QString& text) { MessageBox::error(this, text); });
     connect(m_grid, &PagedGrid::pageRequested, this, [this](qint64 offset, int count) {
         if (m_model.readPage(offset, count))
@@ -354,10 +360,12 @@ void UserWindow::applyMode(EditMode mode)
     const bool editing = mode == EditMode::Edit;
     m_load->setEnabled(editing);
     m_clear->setEnabled(editing);
-    if (!editing) {
+    if (!editing)
         showDetail();
-        return;
-    }
+}
+
+void UserWindow::fillEdits()
+{
     const UserRecord r = m_model.edited(); // copied: filling the controls writes back into it
     m_userId->setText(r.userId);
     m_name->setText(r.userName);
@@ -375,8 +383,6 @@ void UserWindow::applyMode(EditMode mode)
         m_sect->reset();
     m_model.edited() = r;
     m_zoneLabel->clear();
-    if (m_model.idAtEditStart() != QLatin1String("0"))
-        m_userId->setFocus();
 }
 
 void UserWindow::departmentChosen(qint64 key)

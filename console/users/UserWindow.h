@@ -53,6 +53,7 @@ private:
     void fillLookups();
     void showDetail();
     void showList();
+    void fillEdits();
     void readEdits();
     void typeAhead(QLineEdit* box, const QString& column, const QString& text);
     void departmentChosen(qint64 key);

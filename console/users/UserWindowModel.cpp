@@ -79,12 +79,14 @@ void UserWindowModel::beginAdd()
     m_edit.valid = QStringLiteral("Y");
     m_edit.issued = QDateTime::currentDateTime();
     m_idAtEditStart = QStringLiteral("0");
+    emit editStarted();
 }
 
 void UserWindowModel::beginEdit()
 {
     m_edit = m_detail.value_or(UserRecord{});
     m_idAtEditStart = m_edit.userId;
+    emit editStarted();
 }
 
 std::optional<FieldProblem> UserWindowModel::validate()

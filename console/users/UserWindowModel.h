@@ -65,6 +65,8 @@ public:
 signals:
     void listChanged();
     void detailChanged();
+    // Add or Edit has put a record into the edit set.
+    void editStarted();
     void failed(const QString& text);
 
 private:
