@@ -256,10 +256,15 @@ fp::Result<QString> UserStore::typeAhead(const QString& column, const QString& t
     static const QStringList allowed{QStringLiteral("USER_ID"), QStringLiteral("USER_NAME"), QStringLiteral("USER_EMPNO")};
     if (!allowed.contains(column))
         return fp::makeError(fp::ErrorCode::InvalidArgument, "no such column");
-    auto rows = m_storage.GetQry(QStringLiteral("USER"), column, column, typed);
+    if (typed.trimmed().isEmpty())
+        return QString();
+    // The first match only: a single typed letter would otherwise fetch most of the table.
+    auto rows = m_storage.query({QStringLiteral("select ") + column + QStringLiteral("  from USER where ") + column
+                                     + QStringLiteral(" like ? Order By ") + column + QStringLiteral(" LIMIT 1"),
+                                 {typed.trimmed() + QLatin1Char('%')}});
     if (!rows)
         return rows.error();
-    if (!rows->isActive() || !rows->next())
+    if (!rows->next())
         return QString();
     const QString first = column == QLatin1String("USER_ID") ? PadUserId(rows->value(0).toString())
                                                              : rows->value(0).toString();
