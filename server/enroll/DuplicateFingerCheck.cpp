@@ -42,7 +42,6 @@ fp::Result<int> readDuplicateCheckMode(Storage& storage)
 
 DuplicateFingerCheck::DuplicateFingerCheck(Storage& storage, std::unique_ptr<TemplateSource> source)
     : m_storage(storage),
-      m_engine(std::make_unique<fp::FpEngineX>()),
       m_source(source ? std::move(source) : std::make_unique<TableTemplateSource>(storage))
 {
 }
@@ -55,7 +54,7 @@ void DuplicateFingerCheck::setThreshold(int threshold)
 
 DuplicateFingerCheck::~DuplicateFingerCheck()
 {
-    if (m_gallery > 0)
+    if (m_engine && m_gallery > 0)
         (void)m_engine->FreeFPCacheDB(m_gallery);
 }
 
@@ -189,12 +188,14 @@ fp::Result<QString> DuplicateFingerCheck::check(int mode, const QString& userId,
 {
     if (mode != 1 && mode != 2)
         return QStringLiteral("0");
+    std::lock_guard lock(m_mutex);
+    if (!m_engine)
+        m_engine = std::make_unique<fp::FpEngineX>(); // made on first use: most programs never check
     const QByteArray text = probeText.toLatin1();
     // A probe the engine cannot read would pass unchecked: that is a failed check, not "no match".
     auto probe = m_engine->DecodeTemplate(ascii(text));
     if (!probe)
         return probe.error();
-    std::lock_guard lock(m_mutex);
     int threshold = 0;
     if (m_threshold) {
         threshold = *m_threshold;

@@ -34,9 +34,9 @@ TEST_F(UsersGuiFixture, EnrolledFromTheConsoleIdentifiedAtOnce)
     exec(QStringLiteral("INSERT INTO DEVICE(DEV_ID, DEV_IP, DEV_VALID, SVR_ID) VALUES (4, '127.0.0.2', 'Y', 5)"));
     setSetting(6, QStringLiteral("2"));
     setSetting(7, QStringLiteral("0"));
-    addUser(1); // a user of zone 1 with a finger already, so the service has a zone to load
+    addUser(1, {}, 0, 1); // a user of zone 1 with a finger already, so the service has a zone to load
     addTemplate(1, 0, fingerText(m_engine, 10));
-    addUser(2);
+    addUser(2, {}, 0, 1);
 
     QTemporaryDir dir;
     TransactionSpool spool(dir.filePath(QStringLiteral("spool")));

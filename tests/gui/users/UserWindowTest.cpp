@@ -116,7 +116,7 @@ TEST_F(UserWindowTest, CurrentDeleteAndTheEmptyList)
 
 TEST_F(UserWindowTest, DepartmentShowsItsZoneAndPhotoClearStoresNil)
 {
-    addUser(8);
+    addUser(8, {}, 0, 1);
     UserWindow window(*m_context);
     window.toolBar().editAction()->trigger();
     window.departmentBox()->setKey(1);

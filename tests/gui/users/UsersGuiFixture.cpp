@@ -51,15 +51,9 @@ QString fingerText(fp::FpEngineX& engine, int finger, int impression)
 
 void UsersGuiFixture::SetUp()
 {
-    const DbSettings* scratch = scratchOrSkip(QStringLiteral("usersgui"));
-    if (!scratch)
+    UsersFixture::SetUp();
+    if (!m_storage)
         return;
-    m_database = std::make_unique<Database>(*scratch);
-    m_storage = std::make_unique<Storage>(*m_database, m_reporter);
-    m_checks = m_storage.get();
-    emptyTables({"USER", "TEMPLATE", "GENERAL_LOG", "SYSLOG", "DEPARTMENT", "SECTION", "ZONE"});
-    exec(QStringLiteral("INSERT INTO ZONE(ZN_ID, ZN_NAME) VALUES (1, 'North')"));
-    exec(QStringLiteral("INSERT INTO DEPARTMENT(DEP_ID, DEP_NAME, ZN_ID) VALUES (1, 'Sales', 1)"));
     setSetting(6, QStringLiteral("0"));
     m_log = std::make_unique<EventLog>(QDir::temp().filePath(QStringLiteral("tavo-users-gui-log")), m_observer);
     m_settings = std::make_unique<SettingsStore>();
@@ -74,26 +68,7 @@ void UsersGuiFixture::TearDown()
     standInWillEnroll({});
     console::TemplateWindow::forgetSharedCheck();
     m_context.reset();
-    m_checks = nullptr;
-}
-
-void UsersGuiFixture::addUser(int number, int zone)
-{
-    exec(QStringLiteral("INSERT INTO USER(USER_ID, USER_NAME, ZN_ID, REG_DATE) VALUES (?, ?, ?, NOW())"),
-         {number, QStringLiteral("u%1").arg(number), zone});
-}
-
-void UsersGuiFixture::addUsers(int from, int to)
-{
-    exec(QStringLiteral("INSERT INTO USER(USER_ID, USER_NAME, REG_DATE) SELECT seq, CONCAT('u', seq), NOW() FROM seq_%1_to_%2")
-             .arg(from)
-             .arg(to));
-}
-
-void UsersGuiFixture::addTemplate(int number, int slot, const QString& text)
-{
-    exec(QStringLiteral("INSERT INTO TEMPLATE(USER_ID, TPL_INDEX, TPL_DATA, DATE) VALUES (?, ?, ?, NOW())"),
-         {number, slot, text});
+    UsersFixture::TearDown();
 }
 
 } // namespace tavo::test

@@ -1,5 +1,5 @@
 #pragma once
-// The console's context on the scratch database "usersgui" without a service, the enrollment
+// The console's context over the users' scratch database ("usersgui") without a service, the enrollment
 // stand-in configured as the enrollment program, and helpers to wait for the window's background work.
 #include <QString>
 
@@ -7,12 +7,10 @@
 #include <memory>
 
 #include "ConsoleContext.h"
-#include "Database.h"
-#include "DbTest.h"
 #include "EventLog.h"
 #include "RecordingObserver.h"
-#include "RecordingReporter.h"
 #include "SettingsStore.h"
+#include "UsersFixture.h"
 #include "api/FpEngineX.h"
 
 namespace tavo::test {
@@ -26,17 +24,12 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000);
 // A template text of impression 1 (or another) of a synthetic finger.
 QString fingerText(fp::FpEngineX& engine, int finger, int impression = 1);
 
-class UsersGuiFixture : public DbTest {
+class UsersGuiFixture : public UsersFixture {
 protected:
+    QString scratchSuffix() const override { return QStringLiteral("usersgui"); }
     void SetUp() override;
     void TearDown() override;
-    void addUser(int number, int zone = 1);
-    void addUsers(int from, int to);
-    void addTemplate(int number, int slot, const QString& text = QStringLiteral("x"));
 
-    std::unique_ptr<Database> m_database;
-    std::unique_ptr<Storage> m_storage;
-    RecordingReporter m_reporter;
     RecordingObserver m_observer;
     std::unique_ptr<EventLog> m_log;
     std::unique_ptr<SettingsStore> m_settings;

@@ -40,7 +40,7 @@ fp::Status RecordingCache::count(int& countA, int& countB)
 
 void UsersFixture::SetUp()
 {
-    const DbSettings* scratch = scratchOrSkip(QStringLiteral("users"));
+    const DbSettings* scratch = scratchOrSkip(scratchSuffix());
     if (!scratch)
         return;
     m_database = std::make_unique<Database>(*scratch);

@@ -30,6 +30,8 @@ public:
 
 class UsersFixture : public DbTest {
 protected:
+    // The scratch database of the program ("users"); programs that run beside this one name their own.
+    virtual QString scratchSuffix() const { return QStringLiteral("users"); }
     void SetUp() override;
     void TearDown() override;
 
