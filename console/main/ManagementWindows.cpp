@@ -13,6 +13,7 @@
 #include "DatabaseSetupWindow.h"
 
 // Windows of console/users
+#include "UserWindow.h"
 
 // Windows of console/masterdata
 
@@ -39,7 +40,7 @@ Maker makerOf(ManagementWindow id)
 {
     switch (id) {
     case ManagementWindow::User:
-        return {};
+        return window<UserWindow>();
 
     case ManagementWindow::Transaction:
         return {};

@@ -71,6 +71,8 @@ int ServiceController::cacheHandle() const
     return m_cacheHandle;
 }
 
+TemplateCache& ServiceController::liveCache() { return *m_cache; }
+
 QString ServiceController::serverId() const
 {
     std::lock_guard lock(m_mutex);

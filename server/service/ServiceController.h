@@ -25,6 +25,7 @@ class FailureReporter;
 class ServiceState;
 class ServiceTemplateCache;
 class Storage;
+class TemplateCache;
 class TransactionLog;
 class ZoneCache;
 
@@ -77,6 +78,9 @@ public:
     QString localHostName() const;
     ServiceParameters parameters() const;
     ZoneCache& zoneCache() { return *m_zoneCache; }
+    // The engine cache the service searches (calls fail cleanly while no cache is open), for the
+    // console's changes that the running service must follow.
+    TemplateCache& liveCache();
 
 private:
     bool start();

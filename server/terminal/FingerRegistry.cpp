@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+#include "DuplicateFingerCheck.h"
 #include "EventLog.h"
 #include "FailureText.h"
 #include "Helpers.h"
@@ -23,54 +24,24 @@ QString engineFailure(const fp::Error& error)
     return failureText(QStringLiteral("EngineError"), QString::fromStdString(error.message));
 }
 
-// SYSSETTING 6: 1 = the user's own fingers, 2 = every finger, else nobody's (0 when the row is missing).
-fp::Result<int> duplicateRule(Storage& storage)
-{
-    auto query = storage.query({QStringLiteral("SELECT SYS_VALUE FROM SYSSETTING WHERE SYS_ID=6"), {}});
-    if (!query)
-        return query.error();
-    return query->next() ? query->value(0).toString().trimmed().toInt() : 0;
-}
-
 } // namespace
 
 FingerRegistry::FingerRegistry(Storage& storage, EventLog& log, fp::FpEngineX& engine, ServiceState& service)
-    : m_storage(storage), m_log(log), m_engine(engine), m_service(service)
+    : m_storage(storage), m_log(log), m_engine(engine), m_service(service), m_duplicates(storage)
 {
 }
 
 int FingerRegistry::ValidateRegFinger(const QString& verificationText, const QString& userId, std::int64_t callerKey)
 {
-    auto rule = duplicateRule(m_storage);
-    if (!rule) {
-        WriteSysLog(m_storage, QStringLiteral("ValidateRegFinger Failed. Error:") + failureText(rule.error()));
+    (void)callerKey; // one 1:N search: no per-caller comparison state is involved
+    auto rule = readDuplicateCheckMode(m_storage);
+    auto owner = rule ? m_duplicates.check(*rule, userId, verificationText) : fp::Result<QString>(rule.error());
+    if (!owner) {
+        // A check that cannot be made counts as registered: a finger is never stored unchecked.
+        WriteSysLog(m_storage, QStringLiteral("ValidateRegFinger Failed. Error:") + failureText(owner.error()));
         return -1;
     }
-    Statement candidates;
-    if (*rule == 2)
-        candidates = {QStringLiteral("SELECT USER_ID, TPL_DATA FROM TEMPLATE ORDER BY USER_ID"), {}};
-    else
-        candidates = {QStringLiteral("SELECT USER_ID, TPL_DATA FROM TEMPLATE WHERE USER_ID = ?"),
-                      {*rule == 1 ? PadUserId(userId) : QStringLiteral("0")}};
-    auto rows = m_storage.query(candidates);
-    if (!rows) {
-        WriteSysLog(m_storage, QStringLiteral("ValidateRegFinger Failed. Error:") + failureText(rows.error()));
-        return -1;
-    }
-    const std::string probe = verificationText.toStdString();
-    while (rows->next()) {
-        std::string stored = rows->value(1).toString().toStdString();
-        bool changed = false;
-        auto same = m_engine.CompareTemplateStr(stored, probe, false, changed, callerKey);
-        if (!same) {
-            // A probe the engine cannot read would pass every candidate unchecked: refuse instead.
-            WriteSysLog(m_storage, QStringLiteral("ValidateRegFinger Failed. Error:") + engineFailure(same.error()));
-            return -1;
-        }
-        if (*same)
-            return rows->value(0).toInt();
-    }
-    return 0;
+    return owner->toInt();
 }
 
 bool FingerRegistry::StoreRegisteredFinger(const QString& registrationText, const QString& userId, const QString& terminal)

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "DuplicateFingerCheck.h"
+
 namespace fp {
 class FpEngineX;
 }
@@ -26,6 +28,8 @@ public:
     // Stores the registration template for the user, entering the user when new. terminal names the
     // requesting device in failure records. False when anything was not stored (system log has why).
     bool StoreRegisteredFinger(const QString& registrationText, const QString& userId, const QString& terminal);
+    // The check itself, for the console's enrollment to share its gallery.
+    DuplicateFingerCheck& duplicates() { return m_duplicates; }
 
 private:
     QString zoneOfUser(const QString& paddedId, bool* ok);
@@ -35,6 +39,7 @@ private:
     EventLog& m_log;
     fp::FpEngineX& m_engine;
     ServiceState& m_service;
+    DuplicateFingerCheck m_duplicates;
 };
 
 } // namespace tavo
