@@ -12,6 +12,10 @@
 // Windows of console/users
 
 // Windows of console/masterdata
+#include "DepartmentWindow.h"
+#include "SectionWindow.h"
+#include "ServerWindow.h"
+#include "ZoneWindow.h"
 
 // Windows of console/terminals
 
@@ -42,16 +46,16 @@ Maker makerOf(ManagementWindow id)
         return {};
 
     case ManagementWindow::Zone:
-        return {};
+        return window<ZoneWindow>();
 
     case ManagementWindow::Server:
-        return {};
+        return window<ServerWindow>();
 
     case ManagementWindow::Department:
-        return {};
+        return window<DepartmentWindow>();
 
     case ManagementWindow::Section:
-        return {};
+        return window<SectionWindow>();
 
     case ManagementWindow::Terminal:
         // The terminal window starts at the terminal with terminalIp ("0": none).
@@ -98,6 +102,10 @@ bool openManagementWindow(ManagementWindow id, QWidget* parent, ConsoleContext& 
         return false;
     dialog->setModal(true);
     dialog->exec();
+    dialog.reset();
+    // Zones and servers decide which server this machine is and what it serves.
+    if (id == ManagementWindow::Zone || id == ManagementWindow::Server)
+        context.host().displayServerInformation();
     return true;
 }
 
