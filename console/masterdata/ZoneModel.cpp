@@ -27,7 +27,9 @@ void ZoneModel::report(const fp::Status& status)
 
 void ZoneModel::reload()
 {
-    fp::Status done = reloadInformation();
+    fp::Status done = readTotals();
+    if (done)
+        done = reloadInformation();
     if (done)
         done = reloadZoneList(0);
     report(done);
@@ -35,12 +37,20 @@ void ZoneModel::reload()
     emit recordChanged();
 }
 
-fp::Status ZoneModel::reloadInformation()
+// One read of the totals feeds both the zone list and the information grid (in the zone list's order):
+// the statement counts every user twice over, once is enough.
+fp::Status ZoneModel::readTotals()
 {
-    auto rows = m_store.information();
+    auto rows = m_store.totals();
     if (!rows)
         return rows.error();
-    m_infoRows = std::move(*rows);
+    m_totals = std::move(*rows);
+    return fp::Ok{};
+}
+
+fp::Status ZoneModel::reloadInformation()
+{
+    m_infoRows = m_totals;
     QList<QVariantList> shown;
     for (const ZoneTotalRow& row : m_infoRows)
         shown.append({row.name, row.remark, gridDate(row.date), row.totalUsers});
@@ -58,10 +68,7 @@ void ZoneModel::showZoneList()
 
 fp::Status ZoneModel::reloadZoneList(int clickRow)
 {
-    auto rows = m_store.totals();
-    if (!rows)
-        return rows.error();
-    m_zoneRows = std::move(*rows);
+    m_zoneRows = m_totals;
     showZoneList();
     return readZone(m_zoneRows.empty() ? -1 : clickRow);
 }
@@ -161,7 +168,9 @@ void ZoneModel::deleteCurrent()
 {
     const QString key = recordKey();
     remove();
-    fp::Status done = reloadZoneList(0);
+    fp::Status done = readTotals();
+    if (done)
+        done = reloadZoneList(0);
     if (done)
         done = reloadInformation();
     emit listsChanged();
@@ -176,13 +185,10 @@ void ZoneModel::deleteCurrent()
 void ZoneModel::afterDepartmentWindow()
 {
     const int remembered = m_zoneListRow;
-    auto rows = m_store.totals();
-    fp::Status done = fp::Ok{};
-    if (!rows) {
-        done = rows.error();
-    } else {
-        for (std::size_t i = 0; i < m_zoneRows.size() && i < rows->size(); ++i)
-            m_zoneRows[i].totalUsers = (*rows)[i].totalUsers;
+    fp::Status done = readTotals();
+    if (done) {
+        for (std::size_t i = 0; i < m_zoneRows.size() && i < m_totals.size(); ++i)
+            m_zoneRows[i].totalUsers = m_totals[i].totalUsers;
         showZoneList();
         done = readZone(remembered);
         if (done)

@@ -64,6 +64,7 @@ signals:
     void zonesChanged();
 
 private:
+    fp::Status readTotals();
     fp::Status reloadInformation();
     fp::Status reloadZoneList(int clickRow);
     fp::Status readZone(int row);
@@ -77,6 +78,7 @@ private:
     RowTableModel m_information;
     RowTableModel m_servers;
     RowTableModel m_departments;
+    std::vector<ZoneTotalRow> m_totals;
     std::vector<ZoneTotalRow> m_zoneRows;
     std::vector<ZoneTotalRow> m_infoRows;
     std::optional<ZoneRecord> m_record;

@@ -6,15 +6,15 @@ namespace {
 // Department users per zone (q1) plus own-zone users per zone (q2). q1 is grouped by the zone's key:
 // grouped by name, two zones of one name would make one row, and one of them would vanish from the
 // list with its users counted under the other.
-constexpr char kTotalsParts[] =
-    " select q1.*, q1.total + q2.total as total_user  from  \n"
-    "(select zone.*, case when SUM(dep.no) is null then '0'  else SUM(dep.NO) end as total \n"
-    " from zone left join (select dep.zn_id, count(user.user_id) as no from user left join \n"
-    " department dep on user.dep_id = dep.dep_id group by dep.zn_id) dep on zone.zn_id = dep.zn_id \n"
-    " group by zone.zn_id order by zn_name)q1, \n"
-    " (select zn.*, count(us.user_id) as total from zone zn left join user us on \n"
-    "  zn.zn_id = us.zn_id group by zn.zn_id)q2  \n"
-    " where q1.zn_id = q2.zn_id";
+constexpr char kTotals[] =
+    " select q1.*, q1.total + q2.total as total_user  from  "
+    "(select zone.*, case when SUM(dep.no) is null then '0'  else SUM(dep.NO) end as total "
+    " from zone left join (select dep.zn_id, count(user.user_id) as no from user left join "
+    " department dep on user.dep_id = dep.dep_id group by dep.zn_id) dep on zone.zn_id = dep.zn_id "
+    " group by zone.zn_id order by zn_name)q1, "
+    " (select zn.*, count(us.user_id) as total from zone zn left join user us on "
+    "  zn.zn_id = us.zn_id group by zn.zn_id)q2  "
+    " where q1.zn_id = q2.zn_id order by q1.zn_name ";
 
 } // namespace
 
@@ -23,23 +23,13 @@ fp::Result<std::vector<LookupEntry>> ZoneStore::names()
     return readLookup(m_storage, {QStringLiteral("SELECT * FROM ZONE ORDER BY ZN_NAME"), {}}, "ZN_ID", "ZN_NAME");
 }
 
-fp::Result<std::vector<ZoneTotalRow>> ZoneStore::totalsOf(const QString& sql)
+fp::Result<std::vector<ZoneTotalRow>> ZoneStore::totals()
 {
-    return readRows<ZoneTotalRow>(m_storage, {sql, {}}, [](const QSqlQuery& row) {
+    return readRows<ZoneTotalRow>(m_storage, {QString::fromLatin1(kTotals), {}}, [](const QSqlQuery& row) {
         return ZoneTotalRow{row.value(QStringLiteral("ZN_ID")).toInt(), row.value(QStringLiteral("ZN_NAME")).toString(),
                             row.value(QStringLiteral("ZN_REMARK")).toString(), dateValue(row, "DATE"),
                             row.value(QStringLiteral("total_user")).toLongLong()};
     });
-}
-
-fp::Result<std::vector<ZoneTotalRow>> ZoneStore::totals()
-{
-    return totalsOf(QString::fromLatin1(kTotalsParts).remove(QLatin1Char('\n')) + QStringLiteral(" order by q1.zn_name "));
-}
-
-fp::Result<std::vector<ZoneTotalRow>> ZoneStore::information()
-{
-    return totalsOf(QString::fromLatin1(kTotalsParts));
 }
 
 fp::Result<std::vector<ZoneServerEntry>> ZoneStore::servers(int zone)

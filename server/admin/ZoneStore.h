@@ -44,9 +44,8 @@ public:
 
     // The shared zone list, by name (lookup boxes, zone type-ahead).
     fp::Result<std::vector<LookupEntry>> names();
-    // The zone list (by name) and the information grid (in the order the database gives).
+    // Every zone with its total users, by name: the zone list and the information grid.
     fp::Result<std::vector<ZoneTotalRow>> totals();
-    fp::Result<std::vector<ZoneTotalRow>> information();
     fp::Result<std::vector<ZoneServerEntry>> servers(int zone);
     // Departments of the zone that have users.
     fp::Result<std::vector<ZoneDepartmentEntry>> departments(int zone);
@@ -58,8 +57,6 @@ public:
     bool remove(int id);
 
 private:
-    fp::Result<std::vector<ZoneTotalRow>> totalsOf(const QString& sql);
-
     Storage& m_storage;
 };
 

@@ -10,12 +10,13 @@ namespace {
 
 using Zones = MasterDataFixture;
 
-const ZoneTotalRow* rowOf(const std::vector<ZoneTotalRow>& rows, int id)
+// The zone's total users; -1 when the zone is not listed.
+qint64 totalOf(const std::vector<ZoneTotalRow>& rows, int id)
 {
     for (const auto& row : rows)
         if (row.id == id)
-            return &row;
-    return nullptr;
+            return row.totalUsers;
+    return -1;
 }
 
 TEST_F(Zones, TotalsAddDepartmentUsersAndOwnZoneUsers)
@@ -37,14 +38,9 @@ TEST_F(Zones, TotalsAddDepartmentUsersAndOwnZoneUsers)
     ASSERT_EQ(totals->size(), 3u);
     EXPECT_EQ((*totals)[0].name, QStringLiteral("East"));
     EXPECT_EQ((*totals)[1].name, QStringLiteral("Empty"));
-    EXPECT_EQ(rowOf(*totals, east)->totalUsers, 8);
-    EXPECT_EQ(rowOf(*totals, west)->totalUsers, 2);
-    EXPECT_EQ(rowOf(*totals, empty)->totalUsers, 0);
-
-    auto information = zones.information();
-    ASSERT_TRUE(information.ok()) << information.error().message;
-    ASSERT_EQ(information->size(), 3u);
-    EXPECT_EQ(rowOf(*information, east)->totalUsers, 8);
+    EXPECT_EQ(totalOf(*totals, east), 8);
+    EXPECT_EQ(totalOf(*totals, west), 2);
+    EXPECT_EQ(totalOf(*totals, empty), 0);
 }
 
 TEST_F(Zones, TwoZonesOfOneNameStayApartWithTheirOwnServersAndDepartments)
@@ -60,8 +56,8 @@ TEST_F(Zones, TwoZonesOfOneNameStayApartWithTheirOwnServersAndDepartments)
     auto totals = zones.totals();
     ASSERT_TRUE(totals.ok());
     ASSERT_EQ(totals->size(), 2u);
-    EXPECT_EQ(rowOf(*totals, first)->totalUsers, 2);
-    EXPECT_EQ(rowOf(*totals, second)->totalUsers, 5);
+    EXPECT_EQ(totalOf(*totals, first), 2);
+    EXPECT_EQ(totalOf(*totals, second), 5);
 
     auto servers = zones.servers(second);
     ASSERT_TRUE(servers.ok());
