@@ -1,12 +1,18 @@
-// A department moved to another zone in the console: the identification server of the old zone
+// A department moved to another zone in the console's zone-department window: the identification server of the old zone
 // keeps identifying its users until its next full load and then stops; the new zone's server starts
 // identifying them after its own. Two servers against one scratch database, each with its own
 // engine, listeners on its own loopback address, and a terminal of its own (servers serve only their
 // registered terminals).
+#include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <memory>
 
+#include "AssignmentWidget.h"
+#include "ConsoleContext.h"
+#include "SettingsStore.h"
+#include "ZoneAssignmentWindow.h"
 #include "ClientTracker.h"
 #include "Database.h"
 #include "DbTest.h"
@@ -25,7 +31,6 @@
 #include "TerminalRequestEncoder.h"
 #include "TransactionLog.h"
 #include "TransactionSpool.h"
-#include "ZoneAssignmentStore.h"
 #include "api/FpEngineX.h"
 
 namespace tavo::test {
@@ -116,6 +121,7 @@ protected:
 
     QTemporaryDir m_dir;
     RecordingReporter m_reporter;
+    RecordingObserver m_observer;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<Storage> m_storage;
     std::unique_ptr<IdentificationServer> m_old;
@@ -147,8 +153,19 @@ TEST_F(ZoneSwitch, TheOldZoneServerStopsAndTheNewOneStartsIdentifyingAfterTheirN
     EXPECT_EQ(m_old->identify(request), 1);
     EXPECT_EQ(m_new->identify(requestNew), 0);
 
-    // The zone-department window's ">" for department 7 with zone New chosen.
-    ASSERT_TRUE(ZoneDepartmentStore(*m_storage).assign(2, 7));
+    {
+        // The operator opens "Zone - Department Management" for zone New and moves department 7 across.
+        SettingsStore settings(m_dir.filePath(QStringLiteral("settings")));
+        EventLog log(m_dir.filePath(QStringLiteral("console")), m_observer);
+        console::ConsoleContext context(*m_storage, settings, log);
+        console::ZoneAssignmentWindow window(context, console::ZoneAssignmentModel::Kind::Departments, 2);
+        QTableView* available = window.assignment()->availableView();
+        ASSERT_EQ(available->model()->rowCount(), 1);
+        available->setCurrentIndex(available->model()->index(0, 1));
+        window.assignment()->assignButton()->click();
+        ASSERT_EQ(window.assignment()->selectedView()->model()->rowCount(), 1);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ZN_ID FROM DEPARTMENT WHERE DEP_ID=7")), QStringLiteral("2"));
     EXPECT_EQ(m_old->identify(request), 1) << "the old zone's cache holds the user until its next full load";
     EXPECT_EQ(m_new->identify(requestNew), 0);
 
