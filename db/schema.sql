@@ -37,8 +37,9 @@ CREATE TABLE IF NOT EXISTS USER (
   USER_ITPL  INT                      NOT NULL DEFAULT 0,
   PRIMARY KEY (ID),
   UNIQUE KEY UQ_USER_USER_ID (USER_ID),
-  KEY IX_USER_DEP_ID (DEP_ID),
-  KEY IX_USER_ZN_ID (ZN_ID),
+  -- With the user number, the member counts per department and zone are read from these keys alone.
+  KEY IX_USER_DEP_ID (DEP_ID, USER_ID),
+  KEY IX_USER_ZN_ID (ZN_ID, USER_ID),
   KEY IX_USER_TZG_ID (TZG_ID),
   -- Five digits at most: a larger number has no padded text and no terminal could enter it.
   CONSTRAINT CK_USER_ID_DIGITS CHECK (USER_ID <= 99999)

@@ -21,6 +21,14 @@ class Storage;
 
 namespace tavo::console {
 
+// Tells whoever keeps a copy of a shared list (the data module's "qryDepartment", "qrySection", "qryZone",
+// "qryServer") that a window saved a change to it, so that lookup boxes read it again.
+class SharedListsNotifier : public QObject {
+    Q_OBJECT
+signals:
+    void changed(const QString& list);
+};
+
 class ConsoleContext {
 public:
     ConsoleContext(Storage& storage, SettingsStore& settings, EventLog& eventLog, ServiceController* service = nullptr);
@@ -45,6 +53,8 @@ public:
     QString serverId() const;
     void setServerIdentity(const QString& zoneId, const QString& serverId);
 
+    SharedListsNotifier& sharedLists() { return m_sharedLists; }
+
     ConsoleHost& host() { return m_host ? *m_host : m_noHost; }
     void setHost(ConsoleHost* host) { m_host = host; }
 
@@ -63,6 +73,7 @@ private:
     ServiceController* m_service;
     ConsoleHost* m_host = nullptr;
     ConsoleHost m_noHost;
+    SharedListsNotifier m_sharedLists;
     mutable QMutex m_mutex;
     QString m_zoneId = QStringLiteral("0");
     QString m_serverId = QStringLiteral("0");

@@ -16,6 +16,10 @@
 #include "UserWindow.h"
 
 // Windows of console/masterdata
+#include "DepartmentWindow.h"
+#include "SectionWindow.h"
+#include "ServerWindow.h"
+#include "ZoneWindow.h"
 
 // Windows of console/terminals
 
@@ -46,16 +50,16 @@ Maker makerOf(ManagementWindow id)
         return {};
 
     case ManagementWindow::Zone:
-        return {};
+        return window<ZoneWindow>();
 
     case ManagementWindow::Server:
-        return {};
+        return window<ServerWindow>();
 
     case ManagementWindow::Department:
-        return {};
+        return window<DepartmentWindow>();
 
     case ManagementWindow::Section:
-        return {};
+        return window<SectionWindow>();
 
     case ManagementWindow::Terminal:
         // The terminal window starts at the terminal with terminalIp ("0": none).
@@ -102,6 +106,10 @@ bool openManagementWindow(ManagementWindow id, QWidget* parent, ConsoleContext& 
         return false;
     dialog->setModal(true);
     dialog->exec();
+    dialog.reset();
+    // Zones and servers decide which server this machine is and what it serves.
+    if (id == ManagementWindow::Zone || id == ManagementWindow::Server)
+        context.host().displayServerInformation();
     return true;
 }
 
