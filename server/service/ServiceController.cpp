@@ -71,6 +71,11 @@ int ServiceController::cacheHandle() const
     return m_cacheHandle;
 }
 
+fp::Status ServiceController::reloadValidTerminals(const QString& serverId)
+{
+    return m_ctx.clients.LoadValidTerminals(serverId);
+}
+
 QString ServiceController::serverId() const
 {
     std::lock_guard lock(m_mutex);
