@@ -1,0 +1,24 @@
+#pragma once
+// What the main window offers the management windows: the refreshes of its counters and panels, and
+// the service restart through the service window. Default: nobody shows anything (tests, or a window
+// opened without the main window).
+#include <QString>
+
+class QWidget;
+
+namespace tavo::console {
+
+class ConsoleHost {
+public:
+    virtual ~ConsoleHost() = default;
+    virtual void refreshUserCount() {}
+    virtual void refreshTemplateCount() {}
+    virtual void refreshLogCount() {}
+    virtual void refreshTerminalCount() {}
+    // The background server-information refresh (after the Zone and Server windows).
+    virtual void displayServerInformation() {}
+    // Stops and starts the identification service in the service window, shown over parent.
+    virtual void restartService(QWidget* /*parent*/) {}
+};
+
+} // namespace tavo::console
