@@ -14,8 +14,11 @@
 // Windows of console/masterdata
 
 // Windows of console/terminals
+#include "TerminalWindow.h"
 
 // Other windows
+#include "BackupRestoreWindow.h"
+#include "SystemSettingWindow.h"
 
 namespace tavo::console {
 namespace {
@@ -55,13 +58,15 @@ Maker makerOf(ManagementWindow id)
 
     case ManagementWindow::Terminal:
         // The terminal window starts at the terminal with terminalIp ("0": none).
-        return {};
+        return [](QWidget* parent, ConsoleContext& context, const QString& terminalIp) {
+            return std::unique_ptr<QDialog>(std::make_unique<TerminalWindow>(context, parent, terminalIp));
+        };
 
     case ManagementWindow::TimeZone:
         return {};
 
     case ManagementWindow::SysSetting:
-        return {};
+        return window<SystemSettingWindow>();
 
     case ManagementWindow::DatabaseSetting:
         return {};
@@ -73,7 +78,7 @@ Maker makerOf(ManagementWindow id)
         return {};
 
     case ManagementWindow::BackupRestore:
-        return {};
+        return window<BackupRestoreWindow>();
 
     case ManagementWindow::Test:
         return {};

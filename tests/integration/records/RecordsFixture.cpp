@@ -4,7 +4,7 @@ namespace tavo::test {
 
 void RecordsFixture::SetUp()
 {
-    const DbSettings* scratch = scratchOrSkip(QStringLiteral("records"));
+    const DbSettings* scratch = scratchOrSkip(suffix());
     if (!scratch)
         return;
     m_database = std::make_unique<Database>(*scratch);

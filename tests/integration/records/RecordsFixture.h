@@ -13,7 +13,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    static const DbSettings& settings() { return *scratchDatabase(QStringLiteral("records")).settings; }
+    // The scratch database's suffix: one for this program; window tests, which ctest runs one process
+    // per case, name one per case.
+    virtual QString suffix() const { return QStringLiteral("records"); }
+    const DbSettings& settings() const { return *scratchDatabase(suffix()).settings; }
     void addUser(int user, const QString& name, int department = 0, int zone = 0, int tzg = 1, int section = 0);
     void addDepartment(int department, int zone);
     void addSection(int section);

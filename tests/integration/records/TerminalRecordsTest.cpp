@@ -1,8 +1,4 @@
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QTcpSocket>
-#include <QThread>
-
+#include "InfoService.h"
 #include "RecordsFixture.h"
 #include "TerminalDetails.h"
 #include "TerminalSdk.h"
@@ -16,39 +12,6 @@ using admin::TerminalRecord;
 // Loopback addresses of this program's simulated terminals; nothing listens on the last one.
 const QString kTerminalIp = QStringLiteral("127.0.0.151");
 const QString kSilentIp = QStringLiteral("127.0.0.159");
-
-class InfoService {
-public:
-    bool start(const QString& ip)
-    {
-        m_process.start(QStringLiteral(TAVO_TERMINAL_BIN),
-                        {QStringLiteral("--from"), ip, QStringLiteral("info-service"), QStringLiteral("--serial"),
-                         QStringLiteral("SN-4711"), QStringLiteral("--firmware"), QStringLiteral("2.1"),
-                         QStringLiteral("--model"), QStringLiteral("T5")});
-        if (!m_process.waitForStarted(5000))
-            return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 5000) {
-            QTcpSocket probe;
-            probe.connectToHost(ip, admin::kTerminalInfoPort);
-            if (probe.waitForConnected(200)) {
-                probe.abort();
-                return true;
-            }
-            QThread::msleep(50);
-        }
-        return false;
-    }
-    ~InfoService()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(3000);
-    }
-
-private:
-    QProcess m_process;
-};
 
 class TerminalRecordsTest : public RecordsFixture {};
 
