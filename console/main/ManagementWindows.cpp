@@ -19,6 +19,7 @@
 // Other windows
 #include "BackupRestoreWindow.h"
 #include "SystemSettingWindow.h"
+#include "TimeZoneWindow.h"
 
 namespace tavo::console {
 namespace {
@@ -63,7 +64,7 @@ Maker makerOf(ManagementWindow id)
         };
 
     case ManagementWindow::TimeZone:
-        return {};
+        return window<TimeZoneWindow>();
 
     case ManagementWindow::SysSetting:
         return window<SystemSettingWindow>();
