@@ -20,6 +20,7 @@
 #include "BackupRestoreWindow.h"
 #include "SystemSettingWindow.h"
 #include "TimeZoneWindow.h"
+#include "TransactionWindow.h"
 
 namespace tavo::console {
 namespace {
@@ -43,7 +44,7 @@ Maker makerOf(ManagementWindow id)
         return {};
 
     case ManagementWindow::Transaction:
-        return {};
+        return window<TransactionWindow>();
 
     case ManagementWindow::Zone:
         return {};

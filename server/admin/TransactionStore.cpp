@@ -188,16 +188,39 @@ fp::Result<QList<DeviceChoice>> TransactionStore::devicesOfZone(const QString& z
     return rows;
 }
 
-fp::Result<QList<QPair<QString, QString>>> TransactionStore::serversOfZone(const QString& zoneId)
+fp::Result<QList<QPair<QString, QString>>> TransactionStore::pairs(const QString& sql, const QVariantList& values)
 {
-    auto q = m_storage.query({QStringLiteral(" SELECT SVR_ID, SVR_NAME FROM SERVER WHERE  ZN_ID = ? ORDER BY SVR_NAME"),
-                              {zoneId}});
+    auto q = m_storage.query({sql, values});
     if (!q)
         return q.error();
     QList<QPair<QString, QString>> rows;
     while (q->next())
         rows.append({q->value(0).toString(), q->value(1).toString()});
     return rows;
+}
+
+fp::Result<QList<QPair<QString, QString>>> TransactionStore::serversOfZone(const QString& zoneId)
+{
+    return pairs(QStringLiteral(" SELECT SVR_ID, SVR_NAME FROM SERVER WHERE  ZN_ID = ? ORDER BY SVR_NAME"), {zoneId});
+}
+
+fp::Result<TransactionLookups> TransactionStore::lookups()
+{
+    TransactionLookups l;
+    const std::pair<QList<QPair<QString, QString>>*, const char*> reads[] = {
+        {&l.departments, "SELECT DEP_ID, DEP_NAME FROM DEPARTMENT ORDER BY DEP_NAME"},
+        {&l.sections, "SELECT SEC_ID, SEC_NAME FROM SECTION ORDER BY SEC_NAME"},
+        {&l.servers, "SELECT SVR_ID, SVR_NAME FROM SERVER ORDER BY SVR_NAME"},
+        {&l.zones, "SELECT ZN_ID, ZN_NAME FROM ZONE ORDER BY ZN_NAME"},
+        {&l.devices, "SELECT DEV_ID, DEV_IP FROM DEVICE ORDER BY DEV_IP"},
+    };
+    for (const auto& [list, sql] : reads) {
+        auto rows = pairs(QString::fromLatin1(sql));
+        if (!rows)
+            return rows.error();
+        *list = *rows;
+    }
+    return l;
 }
 
 fp::Result<qint64> TransactionStore::exportCsv(const TransactionView& view, const QString& path)

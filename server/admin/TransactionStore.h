@@ -65,6 +65,15 @@ struct TransactionWrite {
     QTime time;
 };
 
+// The search boxes' choices: id and name, by name (devices: DEV_ID and DEV_IP, by address).
+struct TransactionLookups {
+    QList<QPair<QString, QString>> departments;
+    QList<QPair<QString, QString>> sections;
+    QList<QPair<QString, QString>> servers;
+    QList<QPair<QString, QString>> zones;
+    QList<QPair<QString, QString>> devices;
+};
+
 // The grid's columns, in order, as the CSV header.
 QStringList transactionColumns();
 
@@ -89,11 +98,14 @@ public:
     fp::Result<TransactionUser> userInfo(const QString& userId);
     fp::Result<QList<DeviceChoice>> devicesOfZone(const QString& zoneId);
     fp::Result<QList<QPair<QString, QString>>> serversOfZone(const QString& zoneId);
+    fp::Result<TransactionLookups> lookups();
 
     // Writes every row the view lists to a UTF-8 CSV file with a header row; the number of rows.
     fp::Result<qint64> exportCsv(const TransactionView& view, const QString& path);
 
 private:
+    fp::Result<QList<QPair<QString, QString>>> pairs(const QString& sql, const QVariantList& values = {});
+
     Storage& m_storage;
 };
 
