@@ -14,6 +14,8 @@
 #include "ServiceController.h"
 #include "Storage.h"
 
+#include <QThreadPool>
+
 namespace tavo::console {
 namespace {
 
@@ -102,6 +104,12 @@ void BackupRestoreWindow::reject()
     // A running backup or restore finishes first.
     if (!m_model.busy())
         QDialog::reject();
+}
+
+BackupRestoreWindow::~BackupRestoreWindow()
+{
+    // A read or dump still running ends before the window's model goes.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 } // namespace tavo::console

@@ -15,6 +15,7 @@ class ConsoleContext;
 class BackupRestoreWindow : public QDialog {
     Q_OBJECT
 public:
+    ~BackupRestoreWindow() override;
     BackupRestoreWindow(ConsoleContext& context, QWidget* parent = nullptr);
     BackupRestoreWindow(const DbSettings& settings, BackupActions actions, QWidget* parent = nullptr);
 

@@ -17,6 +17,8 @@
 #include "RowTableModel.h"
 #include "ServiceController.h"
 
+#include <QThreadPool>
+
 namespace tavo::console {
 namespace {
 
@@ -241,6 +243,12 @@ void TerminalWindow::saveClicked()
         if (stored)
             pattern().cancel(); // back to browse mode; the model has already re-read the list
     });
+}
+
+TerminalWindow::~TerminalWindow()
+{
+    // A read or dump still running ends before the window's model goes.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 } // namespace tavo::console

@@ -19,6 +19,7 @@ class RowTableModel;
 class TerminalWindow : public MasterDataWindow {
     Q_OBJECT
 public:
+    ~TerminalWindow() override;
     TerminalWindow(ConsoleContext& context, QWidget* parent = nullptr, const QString& selectIp = QStringLiteral("0"));
     TerminalWindow(Storage& storage, TerminalActions actions, QWidget* parent = nullptr,
                    const QString& selectIp = QStringLiteral("0"));

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
+#include <QThreadPool>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -87,7 +88,11 @@ TransactionWindow::TransactionWindow(Storage& storage, TransactionActions action
     build();
 }
 
-TransactionWindow::~TransactionWindow() = default;
+TransactionWindow::~TransactionWindow()
+{
+    // Background reads use the model and the storage: they end before either goes.
+    QThreadPool::globalInstance()->waitForDone();
+}
 
 QLabel* TransactionWindow::detail(const QString& name) const
 {
