@@ -221,6 +221,9 @@ mariadb_load_schema_once() {
   local db="$1" version
   version="$(mariadb_admin_sql "$db" -e "SELECT MAX(VERSION) FROM SCHEMA_VERSION" 2>/dev/null || true)"
   if [ -n "$version" ] && [ "$version" != "NULL" ]; then
+    # An existing database gets what later versions of the schema added (every statement there is
+    # safe to repeat).
+    mariadb_admin_sql "$db" < "$TAVO_ROOT/db/schema.sql" || return 1
     return 0
   fi
   log "loading db/schema.sql and db/seed.sql into $db"

@@ -49,6 +49,8 @@ TEST_F(BackupWindowTest, backupSaysWhereAndRestoreStopsAndStartsTheService)
     QTemporaryDir dir;
     console::BackupRestoreWindow window(settings(), actions(true));
     window.backupPath()->setText(dir.path());
+    window.restorePath()->setText(dir.path());
+    snapshot(window, QStringLiteral("backup-restore"));
     MessageBox::takeShown();
     clickAndWait(window, window.backupButton());
     auto shown = MessageBox::takeShown();

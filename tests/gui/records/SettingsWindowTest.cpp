@@ -30,6 +30,7 @@ TEST_F(SettingsWindowTest, aRunningServiceIsOfferedARestart)
     MessageBox::takeShown();
     console::SystemSettingWindow window(*m_storage, actions(true));
     window.box(8)->stepDown();
+    snapshot(window, QStringLiteral("system-setting"));
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     QTest::mouseClick(window.okButton(), Qt::LeftButton);
     EXPECT_EQ(m_restarts, 1);

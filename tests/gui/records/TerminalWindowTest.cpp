@@ -90,6 +90,7 @@ TEST_F(TerminalWindowTest, readDetailsShowsWhatTheTerminalSaysAndSaveStoresItEna
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT_WS(',', DEV_ID, DEV_SN, DEV_MODEL, DEV_FW, DEV_VALID, SVR_ID) FROM DEVICE")),
               QStringLiteral("7,SN-4711,T5,2.1,Y,1"));
     EXPECT_EQ(window.list()->model()->rowCount(), 1);
+    snapshot(window, QStringLiteral("terminal-management"));
 
     // A second terminal answering with the same serial number is refused and stays in edit mode.
     addAndSave(window, kTerminalIp, QStringLiteral("8"), MessageBox::Answer::Yes);

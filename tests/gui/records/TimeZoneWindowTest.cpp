@@ -90,6 +90,7 @@ TEST_F(TimeZoneWindowTest, moveAllWithAndWithoutFilters)
     window.department()->setKey(1);
     QTest::mouseClick(window.assignment()->assignAllButton(), Qt::LeftButton);
     EXPECT_EQ(window.userLists().selected().rowCount(), 2);
+    snapshot(window, QStringLiteral("time-zone-users"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT TZG_ID FROM USER WHERE USER_ID=2")), QStringLiteral("0"));
 
     window.department()->reset();

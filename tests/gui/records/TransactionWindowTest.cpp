@@ -76,6 +76,7 @@ TEST_F(TransactionWindowTest, aDayOf2500PagesInThousands)
     EXPECT_EQ(grid->currentRecordsLabel()->text(), QStringLiteral("2000 - 2500"));
     EXPECT_EQ(grid->pageLabel()->text(), QStringLiteral("3 / 3"));
     EXPECT_EQ(grid->view()->model()->rowCount(), 500);
+    snapshot(*window, QStringLiteral("transactions-management"));
     // After a day both date boxes hold it.
     EXPECT_EQ(window->dateFrom()->date(), kDay);
     EXPECT_EQ(window->dateTo()->date(), kDay);
