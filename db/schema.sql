@@ -142,8 +142,10 @@ CREATE TABLE IF NOT EXISTS GENERAL_LOG (
   LOG_DATE DATE                     NULL,
   LOG_TIME TIME                     NULL,
   PRIMARY KEY (GLOG_ID),
-  KEY IX_GENERAL_LOG_USER_ID (USER_ID),
-  KEY IX_GENERAL_LOG_DATE (LOG_DATE),
+  -- Lookups by day and by user; the transaction browser's day view, page moves and searches by user
+  -- read these alone (every column of the row is in them), never the rows themselves.
+  KEY IX_GENERAL_LOG_DAY (LOG_DATE, GLOG_ID, USER_ID, DEV_ID, SVR_ID, LOG_TIME),
+  KEY IX_GENERAL_LOG_USER (USER_ID, GLOG_ID, LOG_DATE, DEV_ID, SVR_ID, LOG_TIME),
   KEY IX_GENERAL_LOG_SVR_ID (SVR_ID),
   KEY IX_GENERAL_LOG_DEV_ID (DEV_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -211,3 +213,6 @@ ALTER TABLE DEVICE ADD UNIQUE KEY IF NOT EXISTS UQ_DEVICE_DEV_ID (DEV_ID);
 ALTER TABLE DEVICE DROP KEY IF EXISTS IX_DEVICE_DEV_ID;
 -- The spool's check for a transaction already written looks its SYSLOG mark up by text.
 ALTER TABLE SYSLOG ADD KEY IF NOT EXISTS IX_SYSLOG_MSG (SL_MSG(128));
+-- Upgrade of a database made before the transaction browser's indexes: loading this file again adds them.
+ALTER TABLE GENERAL_LOG ADD INDEX IF NOT EXISTS IX_GENERAL_LOG_DAY (LOG_DATE, GLOG_ID, USER_ID, DEV_ID, SVR_ID, LOG_TIME);
+ALTER TABLE GENERAL_LOG ADD INDEX IF NOT EXISTS IX_GENERAL_LOG_USER (USER_ID, GLOG_ID, LOG_DATE, DEV_ID, SVR_ID, LOG_TIME);

@@ -22,8 +22,13 @@
 #include "ZoneWindow.h"
 
 // Windows of console/terminals
+#include "TerminalWindow.h"
 
 // Other windows
+#include "BackupRestoreWindow.h"
+#include "SystemSettingWindow.h"
+#include "TimeZoneWindow.h"
+#include "TransactionWindow.h"
 
 namespace tavo::console {
 namespace {
@@ -47,7 +52,7 @@ Maker makerOf(ManagementWindow id)
         return window<UserWindow>();
 
     case ManagementWindow::Transaction:
-        return {};
+        return window<TransactionWindow>();
 
     case ManagementWindow::Zone:
         return window<ZoneWindow>();
@@ -63,13 +68,15 @@ Maker makerOf(ManagementWindow id)
 
     case ManagementWindow::Terminal:
         // The terminal window starts at the terminal with terminalIp ("0": none).
-        return {};
+        return [](QWidget* parent, ConsoleContext& context, const QString& terminalIp) {
+            return std::unique_ptr<QDialog>(std::make_unique<TerminalWindow>(context, parent, terminalIp));
+        };
 
     case ManagementWindow::TimeZone:
-        return {};
+        return window<TimeZoneWindow>();
 
     case ManagementWindow::SysSetting:
-        return {};
+        return window<SystemSettingWindow>();
 
     case ManagementWindow::DatabaseSetting:
         return window<DatabaseSetupWindow>();
@@ -81,7 +88,7 @@ Maker makerOf(ManagementWindow id)
         return window<AboutBox>();
 
     case ManagementWindow::BackupRestore:
-        return {};
+        return window<BackupRestoreWindow>();
 
     case ManagementWindow::Test:
         return {};

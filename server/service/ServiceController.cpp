@@ -73,6 +73,11 @@ int ServiceController::cacheHandle() const
 
 TemplateCache& ServiceController::liveCache() { return *m_cache; }
 
+fp::Status ServiceController::reloadValidTerminals(const QString& serverId)
+{
+    return m_ctx.clients.LoadValidTerminals(serverId);
+}
+
 QString ServiceController::serverId() const
 {
     std::lock_guard lock(m_mutex);

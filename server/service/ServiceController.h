@@ -68,6 +68,9 @@ public:
     bool PurgeTransaction(const QDate& today = QDate::currentDate());
     // SYSSETTING row 5 is "1".
     bool autoStartWanted();
+    // LoadValidTerminals for serverId ("0" until a start has found this server's row), after the
+    // terminal window changed DEVICE.
+    fp::Status reloadValidTerminals(const QString& serverId);
 
     bool running() const;
     // False after a full load met a bad template, until the program starts again.
