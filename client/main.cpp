@@ -34,8 +34,8 @@ int main(int argc, char* argv[])
         return 1;
 
     fp::FpEngineX engine;
-    applyOptions(options, engine);
     ClientSettings settings;
+    applyOptions(options, engine, settings);
     int result = 0;
     {
         ClientController controller(settings, prompt, engine);

@@ -53,6 +53,8 @@ ServerSettings ClientSettings::read() const
     settings.dns = store->RegRead(key, QStringLiteral("DNS"), settings.dns);
     settings.type = store->RegRead(key, QStringLiteral("TYPE"), settings.type);
     settings.bind = store->RegRead(key, QStringLiteral("BIND"), settings.bind);
+    if (!m_stationAddress.isEmpty())
+        settings.bind = m_stationAddress;
     return settings;
 }
 

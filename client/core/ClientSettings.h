@@ -42,9 +42,12 @@ public:
     // Writes every value, the bind address too (set-up scripts and tests).
     fp::Status writeAll(const ServerSettings& settings) const;
     QString file() const;
+    // A station address for this run only (the program's --from), over the saved one.
+    void setStationAddress(const QString& address) { m_stationAddress = address; }
 
 private:
     QString m_folder;
+    QString m_stationAddress;
 };
 
 } // namespace tavo::client

@@ -4,6 +4,7 @@
 #include "api/FpEngineX.h"
 
 #include <QDir>
+#include <QHostAddress>
 
 namespace tavo::client {
 
@@ -18,9 +19,11 @@ bool claimInstance(SingleInstance& instance, Prompt& prompt)
 QString usageText()
 {
     return QStringLiteral(
-        "Usage: tavoclient [--image-folder DIR]\n"
+        "Usage: tavoclient [--image-folder DIR] [--from ADDRESS]\n"
         "  --image-folder DIR  take every image file that appears in DIR as a finger press\n"
         "                      (instead of a connected fingerprint reader)\n"
+        "  --from ADDRESS      connect from this address of the machine (the station's address\n"
+        "                      the server knows); otherwise the system chooses\n"
         "The server's address is set in the \"TAVO Server Setting\" dialog.\n");
 }
 
@@ -41,6 +44,13 @@ ClientOptions parseOptions(const QStringList& arguments)
                 options.error = QStringLiteral("no such folder: %1").arg(options.imageFolder);
                 return options;
             }
+        } else if (argument == QLatin1String("--from")) {
+            const QHostAddress address(i + 1 < arguments.size() ? arguments[i + 1] : QString());
+            if (address.protocol() != QAbstractSocket::IPv4Protocol) {
+                options.error = QStringLiteral("--from needs an IPv4 address");
+                return options;
+            }
+            options.from = arguments[++i];
         } else {
             options.error = QStringLiteral("unknown option %1").arg(argument);
             return options;
@@ -49,8 +59,9 @@ ClientOptions parseOptions(const QStringList& arguments)
     return options;
 }
 
-void applyOptions(const ClientOptions& options, fp::FpEngineX& engine)
+void applyOptions(const ClientOptions& options, fp::FpEngineX& engine, ClientSettings& settings)
 {
+    settings.setStationAddress(options.from);
     if (!options.imageFolder.isEmpty())
         engine.SetImageFolder(QDir(options.imageFolder).absolutePath().toStdString());
 }

@@ -113,6 +113,19 @@ TEST(ClientStart, Options)
     EXPECT_FALSE(parseOptions({program, QStringLiteral("--image-folder")}).error.isEmpty());
     EXPECT_FALSE(parseOptions({program, QStringLiteral("--image-folder"), dir.filePath(QStringLiteral("none"))}).error.isEmpty());
     EXPECT_FALSE(parseOptions({program, QStringLiteral("--server")}).error.isEmpty());
+    EXPECT_EQ(parseOptions({program, QStringLiteral("--from"), QStringLiteral("127.0.0.3")}).from, QStringLiteral("127.0.0.3"));
+    EXPECT_FALSE(parseOptions({program, QStringLiteral("--from"), QStringLiteral("station.test")}).error.isEmpty());
+    EXPECT_FALSE(parseOptions({program, QStringLiteral("--from")}).error.isEmpty());
+
+    // The address given for the run is used over the saved one and never saved.
+    ClientSettings settings(dir.path());
+    ASSERT_TRUE(settings.writeAll({QStringLiteral("127.0.0.1"), QStringLiteral("4369"), QStringLiteral("NULL"),
+                                   QStringLiteral("1"), QStringLiteral("127.0.0.9")})
+                    .ok());
+    fp::FpEngineX engine;
+    applyOptions(parseOptions({program, QStringLiteral("--from"), QStringLiteral("127.0.0.3")}), engine, settings);
+    EXPECT_EQ(settings.read().bind, QStringLiteral("127.0.0.3"));
+    EXPECT_EQ(ClientSettings(dir.path()).read().bind, QStringLiteral("127.0.0.9"));
 }
 
 } // namespace
