@@ -110,6 +110,7 @@ EnrollPanel::EnrollPanel(EnrollModel& model, QWidget* parent) : QGroupBox(parent
     }
 #endif
     selector->setObjectName(QStringLiteral("ImgFinger"));
+    selector->setFixedSize(selector->sizeHint());
 
     auto* idRow = new QHBoxLayout;
     idRow->addWidget(lblReg);

@@ -2,9 +2,17 @@
 // port), a taken number, a poor press, another finger mid-way, and an enrolled finger's question.
 #include "ClientServerFixture.h"
 
+#include "EnrollPanel.h"
 #include "FingerPictures.h"
 #include "StationCodec.h"
 #include "TerminalRequestEncoder.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#if TAVO_HAVE_FINGER_SELECTOR
+#include "selector/FingerSelector.h"
+#endif
 
 namespace tavo::client::test {
 namespace {
@@ -69,8 +77,9 @@ TEST_F(Enroll, NewUserInFourPressesIsStoredAndKnownAtTheTerminalPort)
     // FVC impressions of one finger; the engine may refuse one that does not agree with the others.
     for (int impression = 1; impression <= 8 && stored.isEmpty(); ++impression) {
         pressAndWait(fingerImage(110, impression));
-        if (impression == 1 && screen().count() == QStringLiteral("3"))
+        if (impression == 1 && screen().count() == QStringLiteral("3")) {
             EXPECT_EQ(screen().cells(), (std::array<QRgb, 4>{kYellow, kBlue, kBlue, kBlue}));
+        }
         waitFor([&] { return !stored.isEmpty(); }, 300);
     }
     ASSERT_TRUE(waitFor([&] { return !stored.isEmpty(); })) << hints.join('|').toStdString();
@@ -169,6 +178,32 @@ TEST_F(Enroll, EscapeDuringSelectionReturnsToTheNumberAndCancelsTheEnrollment)
     screen().escClicked();
     EXPECT_EQ(m_client->screen(), ClientController::Screen::Verify);
 }
+
+#if TAVO_HAVE_FINGER_SELECTOR
+TEST_F(Enroll, WindowTakesTheFingerFromTheHandPictureAndEscapeFromTheKeyboard)
+{
+    EnrollPanel panel(screen());
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    selectFingerFor();
+    ASSERT_TRUE(panel.selector->isVisible());
+    EXPECT_FALSE(panel.edtUserID->isVisible());
+    // Finger 7 (right index) at its seed point on the hand picture.
+    QTest::mouseClick(panel.selector, Qt::LeftButton, {}, QPoint(168, 55));
+    EXPECT_EQ(screen().currentFinger(), 7);
+    auto* selector = static_cast<zent::FingerSelector*>(panel.selector);
+    EXPECT_EQ(selector->fingerColor(7).rgb(), kYellow);
+    EXPECT_EQ(selector->fingerColor(6).rgb(), kFreeFinger);
+    EXPECT_TRUE(panel.lblCount->isVisible());
+    EXPECT_EQ(panel.lblCount->text(), QStringLiteral("4"));
+    EXPECT_TRUE(m_clientEngine.IsRegister());
+
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return panel.edtUserID->isVisible(); }));
+    EXPECT_FALSE(m_clientEngine.IsRegister());
+    EXPECT_FALSE(panel.selector->isVisible());
+}
+#endif
 
 } // namespace
 } // namespace tavo::client::test
