@@ -1,6 +1,7 @@
 #include "EnrollPanel.h"
 
 #include "FingerPictures.h"
+#include "ScreenLabel.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -17,17 +18,6 @@
 
 namespace tavo::client {
 namespace {
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, int pointDelta, bool bold = false)
-{
-    auto* box = new QLabel(text, parent);
-    box->setObjectName(QLatin1String(name));
-    QFont font = box->font();
-    font.setPointSize(font.pointSize() + pointDelta);
-    font.setBold(bold);
-    box->setFont(font);
-    return box;
-}
 
 QString colourStyle(QRgb colour)
 {
@@ -55,9 +45,9 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
 EnrollPanel::EnrollPanel(EnrollModel& model, QWidget* parent) : QGroupBox(parent), m_model(model)
 {
     setObjectName(QStringLiteral("gbRegister"));
-    lblModule = label(this, "lblModule", {}, 10, true);
+    lblModule = screenLabel(this, "lblModule", {}, 10, true);
     lblModule->setStyleSheet(QStringLiteral("color: rgb(0,102,204);"));
-    lblReg = label(this, "lblReg", {}, 6, true);
+    lblReg = screenLabel(this, "lblReg", {}, 6, true);
     edtUserID = new QLineEdit(QStringLiteral("00000"), this);
     edtUserID->setObjectName(QStringLiteral("edtUserID"));
     edtUserID->setMaxLength(5);
@@ -65,10 +55,10 @@ EnrollPanel::EnrollPanel(EnrollModel& model, QWidget* parent) : QGroupBox(parent
     QFont big = edtUserID->font();
     big.setPointSize(big.pointSize() + 6);
     edtUserID->setFont(big);
-    fcLblHintReg = label(this, "fcLblHintReg", {}, 3, true);
+    fcLblHintReg = screenLabel(this, "fcLblHintReg", {}, 3, true);
     fcLblHintReg->setStyleSheet(QStringLiteral("color: rgb(0,102,204);"));
     fcLblHintReg->setWordWrap(true);
-    lblCount = label(this, "lblCount", {}, 14, true);
+    lblCount = screenLabel(this, "lblCount", {}, 14, true);
     pnlBackGround = new QWidget(this);
     pnlBackGround->setObjectName(QStringLiteral("pnlBackGround"));
     auto* cellRow = new QHBoxLayout(pnlBackGround);

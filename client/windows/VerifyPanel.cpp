@@ -2,6 +2,7 @@
 
 #include "DayOfWeek.h"
 #include "FingerPictures.h"
+#include "ScreenLabel.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -10,38 +11,23 @@
 #include <QVBoxLayout>
 
 namespace tavo::client {
-namespace {
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, int pointDelta, bool bold = false)
-{
-    auto* box = new QLabel(text, parent);
-    box->setObjectName(QLatin1String(name));
-    QFont font = box->font();
-    font.setPointSize(font.pointSize() + pointDelta);
-    font.setBold(bold);
-    box->setFont(font);
-    return box;
-}
-
-} // namespace
-
 VerifyPanel::VerifyPanel(VerifyModel& model, QWidget* parent) : QGroupBox(parent), m_model(model)
 {
     setObjectName(QStringLiteral("gbVerify"));
     ImgEllipse = new QLabel(this);
     ImgEllipse->setObjectName(QStringLiteral("ImgEllipse"));
     ImgEllipse->setFixedSize(kEllipseWidth, kEllipseHeight);
-    lblWelcome = label(this, "lblWelcome", QStringLiteral("Welcome"), 10, true);
+    lblWelcome = screenLabel(this, "lblWelcome", QStringLiteral("Welcome"), 10, true);
     lblWelcome->setStyleSheet(QStringLiteral("color: rgb(0,102,204);"));
-    dxClock = label(this, "dxClock", {}, 16, true);
-    dxDate = label(this, "dxDate", {}, 4);
-    lblDOW = label(this, "lblDOW", {}, 4, true);
-    lblUserID = label(this, "lblUserID", QStringLiteral("User ID"), 2);
-    lblID = label(this, "lblID", {}, 6, true);
-    lblName = label(this, "lblName", {}, 8, true);
-    lblVerified = label(this, "lblVerified", {}, 6, true);
+    dxClock = screenLabel(this, "dxClock", {}, 16, true);
+    dxDate = screenLabel(this, "dxDate", {}, 4);
+    lblDOW = screenLabel(this, "lblDOW", {}, 4, true);
+    lblUserID = screenLabel(this, "lblUserID", QStringLiteral("User ID"), 2);
+    lblID = screenLabel(this, "lblID", {}, 6, true);
+    lblName = screenLabel(this, "lblName", {}, 8, true);
+    lblVerified = screenLabel(this, "lblVerified", {}, 6, true);
     lblVerified->setStyleSheet(QStringLiteral("color: rgb(0,160,0);"));
-    fcLblHint = label(this, "fcLblHint", {}, 4, true);
+    fcLblHint = screenLabel(this, "fcLblHint", {}, 4, true);
     fcLblHint->setStyleSheet(QStringLiteral("color: rgb(0,102,204);"));
     fcLblHint->setWordWrap(true);
 
