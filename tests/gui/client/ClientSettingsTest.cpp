@@ -70,7 +70,8 @@ TEST_P(TypeText, OnlyOneIsAddressMode)
 
 INSTANTIATE_TEST_SUITE_P(ClientSettings, TypeText,
                          ::testing::Values(std::pair{"1", true}, std::pair{"0", false}, std::pair{"2", false},
-                                           std::pair{"", false}, std::pair{" 1", false}, std::pair{"NULL", false}));
+                                           std::pair{"", false}, std::pair{" 1", false}, std::pair{"NULL", false}),
+                         [](const auto& param) { return "type" + std::to_string(param.index); });
 
 TEST(ClientStart, FirstStartAsksForTheServerWithoutContactingAnything)
 {

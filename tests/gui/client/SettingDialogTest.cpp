@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Blank{"", "4369", "", false, "Server IP not be blank!", "edtIP"},
                       Blank{"", "", "", true, "Server IP not be blank!", "edtIP"},
                       Blank{"127.0.0.1", "", "NULL", false, "Port not be blank!", "edtPort"},
-                      Blank{"server.test", "4369", "", true, "DNS not be blank!", "edtDNS"}));
+                      Blank{"server.test", "4369", "", true, "DNS not be blank!", "edtDNS"}),
+    [](const auto& param) { return "blank" + std::to_string(param.index); });
 
 TEST_F(SettingDialogTest, OkInAddressModeSavesTypeOneAndConnects)
 {
