@@ -19,7 +19,7 @@
 namespace tavo::client {
 
 MainWindow::MainWindow(ClientController& controller, QWidget* parent)
-    : QMainWindow(parent), m_controller(controller), m_engineLibrary(defaultEngineLibraryPath())
+    : QMainWindow(parent), m_controller(controller), m_engineVersion(defaultEngineLibraryPath())
 {
     setWindowTitle(QString::fromLatin1(kMainCaption));
     mnSetting = new QAction(QStringLiteral("Server Setting"), this);
@@ -109,7 +109,7 @@ void MainWindow::tick()
 {
     const QDateTime now = QDateTime::currentDateTime();
     m_verify->showTime(now);
-    m_controller.session().tick(now, EngineVersion(m_engineLibrary));
+    m_controller.session().tick(now, m_engineVersion.GetEngineVersion());
 }
 
 void MainWindow::refreshCommands()

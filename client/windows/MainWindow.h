@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include "ClientController.h"
+#include "EngineVersionWatch.h"
 
 class QAction;
 class QLabel;
@@ -51,7 +52,7 @@ private:
     EnrollPanel* m_enroll;
     QLabel* m_panels[3];
     QTimer* m_duration;
-    QString m_engineLibrary;
+    EngineVersionWatch m_engineVersion;
     int m_busy = 0;
 };
 
