@@ -114,6 +114,16 @@ if [ "$demo" -eq 1 ]; then
   if demo_wait_for_server "$SERVER_PID" "$LOCAL_IP" "$TERMINAL"; then
     demo_enroll "$PRIVATE_DB" "$LOCAL_IP" "$TERMINAL"
     demo_command "$TERMINAL" "$LOCAL_IP"
+    if [ -x "$TAVO_BUILD_DIR/client/tavoclient" ]; then
+      printf '    Or use the desk station (the scanner client), with a folder standing in for the fingerprint reader:\n\n'
+      printf '      mkdir -p %s/scanner && %s/client/tavoclient --from %s --image-folder %s/scanner\n\n' \
+        "$TAVO_DEMO_DIR" "$TAVO_BUILD_DIR" "$TAVO_DEMO_STATION" "$TAVO_DEMO_DIR"
+      printf '    In "TAVO Server Setting" enter Server IP %s, port 4369, OK. Press a finger by copying an image in:\n\n' "$LOCAL_IP"
+      printf '      cp %s/%s_%s.png %s/scanner/press-1.png\n\n' "$TAVO_DEMO_FINGERS" "${TAVO_DEMO_USERS[0]}" \
+        "$TAVO_DEMO_PROBE" "$TAVO_DEMO_DIR"
+      printf '    To enroll a new user with Register, make a new finger and copy its impressions 1 to 4 in one by one:\n\n'
+      printf '      %s --fingers 1 --impressions 4 --first-id 9 --format png --out %s/new-finger\n\n' "$SYNTH" "$TAVO_DEMO_DIR"
+    fi
   fi
 fi
 rc=0

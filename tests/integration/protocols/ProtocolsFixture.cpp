@@ -14,7 +14,7 @@ namespace tavo::test {
 
 void ProtocolsFixture::SetUp()
 {
-    const DbSettings* scratch = scratchOrSkip(QStringLiteral("protocols"));
+    const DbSettings* scratch = scratchOrSkip(scratchSuffix());
     if (!scratch)
         return;
     ASSERT_TRUE(m_dir.isValid());

@@ -41,6 +41,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Suffix of the scratch database; programs that reuse the fixture pick their own.
+    virtual QString scratchSuffix() const { return QStringLiteral("protocols"); }
 
     // Polls until the condition holds or the time is up; whether it held. Work done on connection
     // threads lands a little after the reply on a loaded machine.
