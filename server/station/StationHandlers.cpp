@@ -12,6 +12,7 @@
 #include "FingerRegistry.h"
 #include "Helpers.h"
 #include "NextUserNumber.h"
+#include "ServerObserver.h"
 #include "ServiceState.h"
 #include "StationCodec.h"
 #include "Storage.h"
@@ -113,6 +114,7 @@ std::optional<std::string> StationHandlers::identify(const StationRequest& reque
     }
     if (shown) {
         ShowIdentifiedUser(m_ctx.storage, m_ctx.log.observer(), padded);
+        m_ctx.log.observer().counterAdded(Counter::Logs, 1);
         m_ctx.transactions.InsertAttLog(padded, peerIp, service.serverId);
     } else {
         ClearIdentifiedUser(m_ctx.log.observer());
