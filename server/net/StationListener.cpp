@@ -87,6 +87,7 @@ void StationListener::serve(qintptr descriptor)
                 while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kWriteTimeoutMs)) {
                 }
             }
+            m_service.replied(peer);
         }
     }
     socket.disconnectFromHost();

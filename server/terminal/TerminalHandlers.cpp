@@ -58,8 +58,8 @@ bool TerminalHandlers::admits(const QString& peerIp) { return m_ctx.clients.isVa
 
 bool TerminalHandlers::listed(const QString& peerIp)
 {
-    // While the list is due for a re-read, the connection's own thread reads it and decides: at most one
-    // stranger per lifetime of the list gets that far.
+    // While the list is due for a re-read, the connection's own thread reads it and decides: strangers
+    // get that far only then, once per lifetime of the list.
     return m_ctx.clients.isListedTerminal(peerIp) || m_ctx.clients.listStale();
 }
 

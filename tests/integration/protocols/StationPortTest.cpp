@@ -218,7 +218,9 @@ TEST_F(StationPort, IdentifyAndStoreFingers)
     station.send(QByteArray::fromStdString(protocol::encodeIdentifyRequest(templateOf(fingerImage(101, 2)))));
     EXPECT_EQ(station.line(), QByteArray("00101\r\n"));
     EXPECT_EQ(station.line(), QByteArray("user101\r\n"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM GENERAL_LOG")), QStringLiteral("1"));
+    // Recorded once the station has its answer.
+    EXPECT_TRUE(eventually([&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM GENERAL_LOG")) == QStringLiteral("1"); }));
+    EXPECT_TRUE(eventually([&] { return eventMentions(QStringLiteral("ZENT Verify User 127.0.0.5 - ")); }));
 
     // A finger nobody has.
     station.send(QByteArray::fromStdString(protocol::encodeIdentifyRequest(templateOf(fingerImage(102, 1)))));
