@@ -168,7 +168,7 @@ void TransactionLog::logRefusal(const SpooledTransaction& t, const QString& fail
 
 void TransactionLog::showRecent()
 {
-    if (!m_zoneId.isEmpty())
+    if (!m_zoneId.isEmpty() && m_log.observer().showsDetails())
         ShowRecentTransactions(m_storage, m_log.observer(), m_zoneId);
 }
 

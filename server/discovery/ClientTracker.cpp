@@ -63,6 +63,12 @@ QList<RegisteredTerminal> ClientTracker::validTerminals() const
     return m_terminals;
 }
 
+bool ClientTracker::listStale() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_serverId.isEmpty() && std::chrono::steady_clock::now() - m_loadedAt >= m_lifetime;
+}
+
 void ClientTracker::reloadIfStale()
 {
     QString serverId;
@@ -80,6 +86,11 @@ void ClientTracker::reloadIfStale()
 bool ClientTracker::isValidTerminal(const QString& ip)
 {
     reloadIfStale();
+    return isListedTerminal(ip);
+}
+
+bool ClientTracker::isListedTerminal(const QString& ip) const
+{
     std::lock_guard lock(m_mutex);
     return std::any_of(m_terminals.begin(), m_terminals.end(), [&](const auto& t) { return t.ip == ip; });
 }
@@ -146,6 +157,8 @@ void ClientTracker::clientTimerTick(bool serviceRunning)
 {
     if (!serviceRunning)
         return;
+    // A terminal enabled meanwhile is let in at the accept only once the list has it.
+    reloadIfStale();
     PurgeStaleClients();
     m_log.WriteStatusLine(QStringLiteral("ProcessOfflineClient "));
 }
@@ -168,6 +181,8 @@ void ClientTracker::removeStation(const QString& ip)
 
 void ClientTracker::showClients()
 {
+    if (!m_log.observer().showsDetails())
+        return;
     auto query = m_storage.query({QStringLiteral("SELECT C_IP FROM CLIENT ORDER BY C_ID"), {}});
     if (!query)
         return;

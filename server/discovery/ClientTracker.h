@@ -34,6 +34,10 @@ public:
     // Whether ip is an enabled terminal of this server now: a list older than its lifetime is read
     // again first, so a terminal disabled or moved to another server stops being served within it.
     bool isValidTerminal(const QString& ip);
+    // The same from the list as last read, never asking the database.
+    bool isListedTerminal(const QString& ip) const;
+    // The list is older than its lifetime: the next isValidTerminal() reads it again.
+    bool listStale() const;
     // The console changed DEVICE: the next check reads the list again.
     void devicesChanged();
     void setListLifetime(std::chrono::milliseconds lifetime);

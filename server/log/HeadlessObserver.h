@@ -20,6 +20,7 @@ public:
     void counterChanged(Counter counter, qint64 value) override;
     void statusBarText(int panel, const QString& text) override;
     void statusBarProgress(int /*panel*/, const QString& /*text*/) override {}
+    bool showsDetails() const override { return false; }
 
 private:
     void print(const QString& line);

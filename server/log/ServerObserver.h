@@ -47,11 +47,17 @@ public:
     virtual void statusLine(const QString& line) = 0;
 
     virtual void counterChanged(Counter /*counter*/, qint64 /*value*/) {}
+    // A counter moved by delta from what it shows (a recorded transaction, a stored or a bad template):
+    // the server does not count again on its hot path what only a window shows.
+    virtual void counterAdded(Counter /*counter*/, qint64 /*delta*/) {}
     // Text of a status-bar panel (panel 3 carries the refresh rate).
     virtual void statusBarText(int /*panel*/, const QString& /*text*/) {}
     // A panel text that only shows progress and is replaced soon ("  Refresh Rate : 120 / 7"); a
     // window shows it like any other, a log may leave it out.
     virtual void statusBarProgress(int panel, const QString& text) { statusBarText(panel, text); }
+    // Whether anything shows the identified user, the recent transactions and the client list: without
+    // a window the queries behind them are left out of every identification.
+    virtual bool showsDetails() const { return true; }
     virtual void identifiedUser(const IdentifiedUser& /*user*/) {}
     virtual void clientList(const QStringList& /*clients*/) {}
     virtual void recentTransactions(const QList<TransactionRow>& /*rows*/) {}

@@ -1,7 +1,11 @@
 #include "ConnectionListener.h"
 
+#include "PeerAddress.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <unistd.h>
 
 #include <future>
 #include <system_error>
@@ -75,6 +79,10 @@ void ConnectionListener::stop()
 
 void ConnectionListener::accepted(qintptr descriptor)
 {
+    if (m_admit && !m_admit(peerIpv4(descriptor))) {
+        ::close(int(descriptor));
+        return;
+    }
     bool full = false;
     {
         std::lock_guard lock(m_mutex);

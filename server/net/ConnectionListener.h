@@ -23,12 +23,16 @@ class ConnectionListener {
 public:
     // serve(descriptor) runs on the connection's own thread and owns the descriptor.
     using Serve = std::function<void(qintptr descriptor)>;
+    // admit(peer address) runs on the accept thread before a connection takes a slot; false closes it at
+    // once. It must answer from memory: the accept thread waits for it.
+    using Admit = std::function<bool(const QString& peerIp)>;
 
     explicit ConnectionListener(Serve serve);
     ~ConnectionListener();
     ConnectionListener(const ConnectionListener&) = delete;
     ConnectionListener& operator=(const ConnectionListener&) = delete;
 
+    void setAdmission(Admit admit) { m_admit = std::move(admit); }
     // 0 = no limit.
     void setMaxConnections(int limit) { m_maxConnections = limit; }
     int maxConnections() const { return m_maxConnections; }
@@ -40,12 +44,15 @@ public:
     bool listening() const { return m_thread.joinable(); }
     // No new connection is accepted after this starts; returns once every connection has ended.
     void stop();
+    // stop() has begun: connections waiting for a peer end now.
+    bool stopping() const { return m_stop; }
 
 private:
     void accepted(qintptr descriptor);
     void busy(qintptr descriptor);
 
     Serve m_serve;
+    Admit m_admit;
     std::atomic<int> m_maxConnections{0};
     std::atomic<bool> m_stop{false};
     std::atomic<quint16> m_port{0};

@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 #include "PeerAddress.h"
 #include "StationRequestDecoder.h"
 #include "StationService.h"
@@ -13,6 +15,7 @@ namespace {
 
 constexpr qint64 kReadChunk = 64 * 1024;
 constexpr int kWriteTimeoutMs = 10000;
+constexpr qint64 kStopCheckMs = 100;
 
 enum class Exchange { Continue, End };
 
@@ -43,11 +46,17 @@ void StationListener::serve(qintptr descriptor)
     // keep a station's thread forever.
     QDeadlineTimer exchange(m_idleTimeoutMs);
     while (open) {
-        if (socket.bytesAvailable() == 0
-            && (exchange.hasExpired() || !socket.waitForReadyRead(int(exchange.remainingTime())))) {
-            if (socket.state() == QAbstractSocket::ConnectedState)
-                m_service.dropped(peer, QStringLiteral("silent beyond the idle timeout"));
-            break;
+        if (socket.bytesAvailable() == 0) {
+            // Waits in short steps: a stop closes a waiting station at once rather than after its limit.
+            while (!m_listener.stopping() && !exchange.hasExpired()
+                   && socket.state() == QAbstractSocket::ConnectedState
+                   && !socket.waitForReadyRead(int(std::min<qint64>(exchange.remainingTime(), kStopCheckMs)))) {
+            }
+            if (socket.bytesAvailable() == 0) {
+                if (socket.state() == QAbstractSocket::ConnectedState && !m_listener.stopping())
+                    m_service.dropped(peer, QStringLiteral("silent beyond the idle timeout"));
+                break;
+            }
         }
         pending += socket.read(kReadChunk);
         while (open && !pending.isEmpty()) {
@@ -78,6 +87,7 @@ void StationListener::serve(qintptr descriptor)
                 while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kWriteTimeoutMs)) {
                 }
             }
+            m_service.replied(peer);
         }
     }
     socket.disconnectFromHost();

@@ -24,6 +24,12 @@ TerminalListener::TerminalListener(TerminalService& service, int readTimeoutMs)
       m_listener([this](qintptr descriptor) { serve(descriptor); })
 {
     m_listener.setMaxConnections(1);
+    m_listener.setAdmission([this](const QString& peer) {
+        if (m_service.listed(peer))
+            return true;
+        m_service.refused(peer, QStringLiteral("not a registered terminal of this server"));
+        return false;
+    });
 }
 
 void TerminalListener::serve(qintptr descriptor)

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <functional>
+
 #include "CallerKeys.h"
 #include "ClientTracker.h"
 #include "DeviceRegistry.h"
@@ -12,6 +14,7 @@
 #include "FingerRegistry.h"
 #include "Helpers.h"
 #include "NextUserNumber.h"
+#include "ServerObserver.h"
 #include "ServiceState.h"
 #include "StationCodec.h"
 #include "Storage.h"
@@ -29,6 +32,10 @@ using protocol::StationRequest;
 namespace {
 
 QString fromWire(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+
+// What the connection thread records once the station has its answer; exchanges on one connection are
+// answered one after the other, on that connection's own thread.
+thread_local std::function<void()> t_afterReply;
 
 } // namespace
 
@@ -55,6 +62,16 @@ bool StationHandlers::connected(const QString& peerIp)
     RegisterScanner(m_ctx.storage, peerIp, serverId);
     m_ctx.clients.TouchClient(peerIp);
     return true;
+}
+
+void StationHandlers::replied(const QString& peerIp)
+{
+    (void)peerIp;
+    if (!t_afterReply)
+        return;
+    const std::function<void()> work = std::move(t_afterReply);
+    t_afterReply = nullptr;
+    work();
 }
 
 void StationHandlers::dropped(const QString& peerIp, const QString& why) { refuse(peerIp, why); }
@@ -111,15 +128,19 @@ std::optional<std::string> StationHandlers::identify(const StationRequest& reque
         }
         reply = protocol::encodeIdentifyReply(padded.toStdString(), name.toLatin1().toStdString());
     }
-    if (shown) {
-        ShowIdentifiedUser(m_ctx.storage, m_ctx.log.observer(), padded);
-        m_ctx.transactions.InsertAttLog(padded, peerIp, service.serverId);
-    } else {
-        ClearIdentifiedUser(m_ctx.log.observer());
-    }
-    (void)m_ctx.log.WriteEventLog(QStringLiteral("ZENT Verify User ") + peerIp + QStringLiteral(" - ")
-                                  + elapsedText(timer.elapsed()) + QStringLiteral(" : ")
-                                  + (userId < 1 ? QStringLiteral("Failed") : padded));
+    const QString line = QStringLiteral("ZENT Verify User ") + peerIp + QStringLiteral(" - ") + elapsedText(timer.elapsed())
+                         + QStringLiteral(" : ") + (userId < 1 ? QStringLiteral("Failed") : padded);
+    // The station has its answer before the transaction is recorded.
+    t_afterReply = [this, shown, padded, peerIp, serverId = service.serverId, line] {
+        if (shown) {
+            ShowIdentifiedUser(m_ctx.storage, m_ctx.log.observer(), padded);
+            m_ctx.log.observer().counterAdded(Counter::Logs, 1);
+            m_ctx.transactions.InsertAttLog(padded, peerIp, serverId);
+        } else {
+            ClearIdentifiedUser(m_ctx.log.observer());
+        }
+        (void)m_ctx.log.WriteEventLog(line);
+    };
     return reply;
 }
 

@@ -17,6 +17,8 @@ public:
     bool connected(const QString& peerIp) override;
     void dropped(const QString& peerIp, const QString& why) override;
     std::optional<std::string> handle(const protocol::StationRequest& request, const QString& peerIp) override;
+    // Shows the recognised user and records the transaction of an identification that was answered.
+    void replied(const QString& peerIp) override;
     void disconnected(const QString& peerIp) override;
 
 private:

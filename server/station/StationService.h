@@ -20,6 +20,8 @@ public:
     virtual void dropped(const QString& peerIp, const QString& why) = 0;
     // The reply bytes of one exchange ("" answers nothing); nothing ends the connection unanswered.
     virtual std::optional<std::string> handle(const protocol::StationRequest& request, const QString& peerIp) = 0;
+    // After the reply of handle() went out: work that only records, on the same thread.
+    virtual void replied(const QString& peerIp) { (void)peerIp; }
     virtual void disconnected(const QString& peerIp) = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "EventLog.h"
 #include "FailureText.h"
 #include "Helpers.h"
+#include "ServerObserver.h"
 #include "ServiceState.h"
 #include "Storage.h"
 #include "SysLog.h"
@@ -80,8 +81,10 @@ bool FingerRegistry::StoreRegisteredFinger(const QString& registrationText, cons
                                 {padded, index->toInt(), registrationText, now()}};
     if (auto written = m_storage.writeAll({userRow, templateRow}); !written) {
         WriteSysLog(m_storage, failurePrefix + padded + QStringLiteral(" Error:") + failureText(written.error()));
+        m_log.observer().counterAdded(Counter::BadFingerPrint, 1);
         return false;
     }
+    m_log.observer().counterAdded(Counter::FingerPrints, 1);
     if (isNew)
         return addToCache(service.cacheHandle, padded, registrationText, failurePrefix);
     bool zoneOk = false;

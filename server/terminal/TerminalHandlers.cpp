@@ -12,7 +12,9 @@
 #include "FailureText.h"
 #include "FingerRegistry.h"
 #include "Helpers.h"
+#include "ImageBounds.h"
 #include "NextUserNumber.h"
+#include "ServerObserver.h"
 #include "ServiceState.h"
 #include "Storage.h"
 #include "SysLog.h"
@@ -20,6 +22,7 @@
 #include "TimeZoneCheck.h"
 #include "TransactionLog.h"
 #include "UserDisplay.h"
+#include "ZoneStatistics.h"
 #include "api/FpEngineX.h"
 
 namespace tavo {
@@ -41,6 +44,8 @@ struct ForgetOnExit {
     ~ForgetOnExit() { engine.ForgetCaller(key); }
 };
 
+constexpr char kImageRefused[] = "RangeError-not a sensor image, or more pixels than the largest sensor";
+
 std::span<const std::uint8_t> imageOf(const TerminalRequest& request) { return request.image; }
 
 // What the connection thread records once the terminal has its answer. One request per connection and
@@ -50,6 +55,13 @@ thread_local std::function<void()> t_afterReply;
 } // namespace
 
 bool TerminalHandlers::admits(const QString& peerIp) { return m_ctx.clients.isValidTerminal(peerIp); }
+
+bool TerminalHandlers::listed(const QString& peerIp)
+{
+    // While the list is due for a re-read, the connection's own thread reads it and decides: strangers
+    // get that far only then, once per lifetime of the list.
+    return m_ctx.clients.isListedTerminal(peerIp) || m_ctx.clients.listStale();
+}
 
 void TerminalHandlers::refused(const QString& peerIp, const QString& why)
 {
@@ -89,7 +101,13 @@ std::vector<std::uint8_t> TerminalHandlers::verifyTemplate(const TerminalRequest
     timer.start();
     const std::int64_t key = connectionCallerKey();
     ForgetOnExit forget{m_ctx.engine, key};
-    const Recognised who = request.userId == 0 ? identify(request, key) : verify(request, key);
+    Recognised who;
+    if (!acceptableNetworkImage(request.image))
+        failed(request.userId == 0 ? QStringLiteral("Verification 1:N Failed.UserID :")
+                                   : QStringLiteral("Verification 1:1 Failed.UserID :"),
+               QStringLiteral("0"), request, QString::fromLatin1(kImageRefused));
+    else
+        who = request.userId == 0 ? identify(request, key) : verify(request, key);
 
     protocol::IdentityRecord record;
     QString tail = QStringLiteral("Failed");
@@ -101,6 +119,7 @@ std::vector<std::uint8_t> TerminalHandlers::verifyTemplate(const TerminalRequest
         const QString serverId = m_ctx.service.snapshot().serverId;
         t_afterReply = [this, padded, peerIp, serverId, timer, tail] {
             ShowIdentifiedUser(m_ctx.storage, m_ctx.log.observer(), padded);
+            m_ctx.log.observer().counterAdded(Counter::Logs, 1);
             m_ctx.transactions.InsertAttLog(padded, peerIp, serverId);
             requestLine(QStringLiteral("Verify User "), peerIp, timer, QStringLiteral(" : ") + tail);
         };
@@ -208,6 +227,13 @@ std::vector<std::uint8_t> TerminalHandlers::registerTemplate(const TerminalReque
     fp::FpEngineX& engine = m_ctx.engine;
     // One enrollment per terminal: its samples arrive on separate connections from the same address.
     const std::int64_t key = terminalCallerKey(peerIp);
+    if (!acceptableNetworkImage(request.image)) {
+        failed(failure, userText, request, QString::fromLatin1(kImageRefused));
+        engine.AbortEnroll(key);
+        engine.ForgetCaller(key);
+        requestLine(QStringLiteral("Register User "), peerIp, timer, QStringLiteral(" "));
+        return protocol::encodeEnrollReply(protocol::EnrollState::Failed);
+    }
     std::array<int, 2> result{};
     int state = fp::EnrollFailed;
     if (request.sampleNo == 1) {
@@ -266,7 +292,15 @@ std::vector<std::uint8_t> TerminalHandlers::registerTemplate(const TerminalReque
         engine.AbortEnroll(key);
         engine.ForgetCaller(key);
     }
-    requestLine(QStringLiteral("Register User "), peerIp, timer, QStringLiteral(" "));
+    // After the answer: the line, and the zone's user and fingerprint counts the enrollment may have moved.
+    t_afterReply = [this, peerIp, timer] {
+        const QString zoneId = m_ctx.service.snapshot().zoneId;
+        if (auto users = ZoneUserCount(m_ctx.storage, zoneId))
+            m_ctx.log.observer().counterChanged(Counter::Users, *users);
+        requestLine(QStringLiteral("Register User "), peerIp, timer, QStringLiteral(" "));
+        if (auto fingers = ZoneTemplateCount(m_ctx.storage, zoneId))
+            m_ctx.log.observer().counterChanged(Counter::FingerPrints, *fingers);
+    };
     return protocol::encodeEnrollReply(static_cast<protocol::EnrollState>(state));
 }
 

@@ -37,6 +37,7 @@ public:
     explicit TerminalHandlers(TerminalContext context) : m_ctx(context) {}
 
     bool admits(const QString& peerIp) override;
+    bool listed(const QString& peerIp) override;
     void refused(const QString& peerIp, const QString& why) override;
     std::optional<std::vector<std::uint8_t>> handle(const protocol::TerminalRequest& request,
                                                     const QString& peerIp) override;

@@ -17,6 +17,9 @@ public:
 
     // Whether the peer is a terminal this server serves; a refused peer is closed without a reply.
     virtual bool admits(const QString& peerIp) = 0;
+    // The same from memory only, asked before a connection takes a slot: a stranger is turned away
+    // without costing a slot, a thread or the database.
+    virtual bool listed(const QString& peerIp) { (void)peerIp; return true; }
     // A peer refused, or a request dropped for breaking the bounds: logged where the operator looks.
     virtual void refused(const QString& peerIp, const QString& why) = 0;
     // The whole reply (length prefix included); nothing means close without a reply.

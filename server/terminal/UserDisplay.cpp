@@ -12,6 +12,8 @@ namespace tavo {
 
 void ShowIdentifiedUser(Storage& storage, ServerObserver& observer, const QString& paddedId)
 {
+    if (!observer.showsDetails())
+        return;
     auto query = storage.query(
         {QStringLiteral("SELECT U.USER_NAME, U.USER_PHOTO, D.DEP_NAME, S.SEC_NAME FROM USER U "
                         "LEFT JOIN DEPARTMENT D ON D.DEP_ID=U.DEP_ID LEFT JOIN SECTION S ON S.SEC_ID=U.SEC_ID "

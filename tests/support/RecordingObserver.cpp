@@ -32,6 +32,12 @@ void RecordingObserver::counterChanged(Counter counter, qint64 value)
     m_counters[counter] = value;
 }
 
+void RecordingObserver::counterAdded(Counter counter, qint64 delta)
+{
+    std::lock_guard lock(m_mutex);
+    m_added[counter] += delta;
+}
+
 void RecordingObserver::statusBarText(int panel, const QString& text)
 {
     std::lock_guard lock(m_mutex);
@@ -65,6 +71,7 @@ void RecordingObserver::serviceProgress(int position)
 QStringList RecordingObserver::events() { return copy(m_events); }
 QStringList RecordingObserver::statuses() { return copy(m_statuses); }
 QMap<Counter, qint64> RecordingObserver::counters() { return copy(m_counters); }
+QMap<Counter, qint64> RecordingObserver::added() { return copy(m_added); }
 QMap<int, QString> RecordingObserver::panels() { return copy(m_panels); }
 QStringList RecordingObserver::identified() { return copy(m_identified); }
 QList<TransactionRow> RecordingObserver::recent() { return copy(m_recent); }
@@ -87,6 +94,7 @@ void RecordingObserver::clear()
     m_events.clear();
     m_statuses.clear();
     m_counters.clear();
+    m_added.clear();
     m_panels.clear();
     m_identified.clear();
     m_recent.clear();

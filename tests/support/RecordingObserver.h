@@ -16,6 +16,7 @@ public:
     void eventLine(const QString& line) override;
     void statusLine(const QString& line) override;
     void counterChanged(Counter counter, qint64 value) override;
+    void counterAdded(Counter counter, qint64 delta) override;
     void statusBarText(int panel, const QString& text) override;
     void identifiedUser(const IdentifiedUser& user) override;
     void recentTransactions(const QList<TransactionRow>& rows) override;
@@ -25,6 +26,8 @@ public:
     QStringList events();
     QStringList statuses();
     QMap<Counter, qint64> counters();
+    // The sum of the deltas per counter.
+    QMap<Counter, qint64> added();
     QMap<int, QString> panels();
     // The padded user numbers shown in the identified-user panel, in order.
     QStringList identified();
@@ -48,6 +51,7 @@ private:
     QStringList m_events;
     QStringList m_statuses;
     QMap<Counter, qint64> m_counters;
+    QMap<Counter, qint64> m_added;
     QMap<int, QString> m_panels;
     QStringList m_identified;
     QList<TransactionRow> m_recent;

@@ -10,7 +10,7 @@ namespace {
 class SkipReport : public ::testing::EmptyTestEventListener {
     void OnTestProgramEnd(const ::testing::UnitTest& unit) override
     {
-        if (unit.Passed() && unit.successful_test_count() == unit.skipped_test_count() && unit.skipped_test_count() > 0)
+        if (unit.failed_test_count() == 0 && unit.successful_test_count() == 0 && unit.skipped_test_count() > 0)
             std::printf("TAVO-ALL-CASES-SKIPPED: %d skipped, none ran\n", unit.skipped_test_count());
         std::fflush(stdout);
     }

@@ -83,6 +83,7 @@ TEST_F(Identification, ValidUserInTimeIsRecognisedLoggedAndShown)
     EXPECT_EQ(logRows(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DEV_ID FROM GENERAL_LOG")), QStringLiteral("7"));
     EXPECT_TRUE(m_observer.identified().contains(QStringLiteral("00101")));
+    EXPECT_EQ(m_observer.added().value(Counter::Logs), 1);
     const QStringList events = m_observer.events();
     EXPECT_TRUE(events.contains(QStringLiteral("1:N Start Verify")));
     EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const QString& line) {
@@ -135,6 +136,10 @@ TEST_F(Identification, EnrollmentOfThreeSamplesWithARejectedOneStoresTheFinger)
     EXPECT_EQ(enroll(500, 3, fingerImage(105, 3)), enrollReply(0, 0));
     EXPECT_EQ(scalar(QStringLiteral("SELECT USER_EMPNO FROM USER WHERE USER_ID=500")), QStringLiteral("00500"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMPLATE WHERE USER_ID=500")), QStringLiteral("1"));
+    // The window's counters follow: one more fingerprint, and the zone's users and fingerprints counted anew.
+    EXPECT_EQ(m_observer.added().value(Counter::FingerPrints), 1);
+    EXPECT_EQ(m_observer.counters().value(Counter::Users), 1);
+    EXPECT_TRUE(m_observer.counters().contains(Counter::FingerPrints));
     // The new user is in the zone cache at once.
     EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 0, fingerImage(105, 4))).userId, 500);
 }
@@ -177,6 +182,19 @@ TEST_F(Identification, StoringAFingerIsAllOrNothing)
     EXPECT_EQ(scalar(QStringLiteral("SELECT USER_ITPL FROM USER WHERE USER_ID=521")), QStringLiteral("0"));
     EXPECT_TRUE(m_fingers->StoreRegisteredFinger(QString::fromStdString(text), QStringLiteral("521"), QStringLiteral("4")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT USER_ITPL FROM USER WHERE USER_ID=521")), QStringLiteral("1"));
+    EXPECT_EQ(m_observer.added().value(Counter::BadFingerPrint), 2);
+    EXPECT_EQ(m_observer.added().value(Counter::FingerPrints), 1);
+}
+
+// An image whose header names more pixels than any sensor has is refused before it is decoded.
+TEST_F(Identification, AnImageBeyondTheLargestSensorIsRefusedUndecoded)
+{
+    const std::string header = "P5\n20000 20000\n255\n";
+    Bytes bomb(header.begin(), header.end());
+    bomb.resize(bomb.size() + 4096, 0);
+    EXPECT_EQ(exchange(protocol::encodeVerifyRequest(7, 0, bomb)).userId, 0);
+    EXPECT_EQ(enroll(530, 1, bomb), enrollReply(0, 1));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SYSLOG WHERE SL_MSG LIKE '%largest sensor%'")), QStringLiteral("2"));
 }
 
 TEST_F(Identification, DuplicateFingerIsRefusedWhenEveryFingerCounts)

@@ -179,6 +179,19 @@ TEST_F(StationPort, ADribblingStationIsDroppedAtTheExchangeDeadline)
     EXPECT_LT(timer.elapsed(), kStationIdleTimeoutMs + kStationIdleTimeoutMs / 2);
 }
 
+// A stop does not wait for idle stations to time out: it must fit a service manager's stop timeout.
+TEST_F(StationPort, StopClosesIdleStationsAtOnce)
+{
+    StationPeer first(QStringLiteral("127.0.0.5"), stationPort());
+    first.send("4\r\n00012\r\n");
+    ASSERT_EQ(first.line(), QByteArray("0\r\n"));
+    QElapsedTimer timer;
+    timer.start();
+    m_stationListener->stop();
+    EXPECT_LT(timer.elapsed(), kStationIdleTimeoutMs / 2);
+    EXPECT_TRUE(first.closedWithin(1000));
+}
+
 TEST_F(StationPort, ClientRowLivesAsLongAsTheConnection)
 {
     StationPeer station(QStringLiteral("127.0.0.5"), stationPort());
@@ -205,7 +218,9 @@ TEST_F(StationPort, IdentifyAndStoreFingers)
     station.send(QByteArray::fromStdString(protocol::encodeIdentifyRequest(templateOf(fingerImage(101, 2)))));
     EXPECT_EQ(station.line(), QByteArray("00101\r\n"));
     EXPECT_EQ(station.line(), QByteArray("user101\r\n"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM GENERAL_LOG")), QStringLiteral("1"));
+    // Recorded once the station has its answer.
+    EXPECT_TRUE(eventually([&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM GENERAL_LOG")) == QStringLiteral("1"); }));
+    EXPECT_TRUE(eventually([&] { return eventMentions(QStringLiteral("ZENT Verify User 127.0.0.5 - ")); }));
 
     // A finger nobody has.
     station.send(QByteArray::fromStdString(protocol::encodeIdentifyRequest(templateOf(fingerImage(102, 1)))));

@@ -109,5 +109,45 @@ TEST_F(ServiceUnderFlood, GenuineIdentificationsAreAnsweredWhileBothPortsAreFloo
     setSetting(2, QStringLiteral("5"));
 }
 
+// Strangers are turned away before they take a slot: with two slots (one for the terminal's request,
+// one for its previous connection still winding down) and two threads of strangers connecting without
+// pause, the registered terminal is still answered every time, and the strangers leave nothing in the
+// database and only a few lines in the log.
+TEST_F(ServiceUnderFlood, StrangersTakeNoSlotAndWriteNothing)
+{
+    const std::vector<std::uint8_t> genuine = enrolUserOneAndTerminalFour();
+    setSetting(2, QStringLiteral("2"));
+    ASSERT_TRUE(service().StartService(ServiceMode::Start));
+    const quint16 port = m_listeners->terminals().port();
+    const auto syslogRows = [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM SYSLOG")); };
+    const QString syslogBefore = syslogRows();
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> strangers{0};
+    auto flood = [&](const char* from) {
+        while (!stop) {
+            sendAndHangUp(from, port, {8, 0, 0, 0, 3, 0, 1});
+            ++strangers;
+        }
+    };
+    std::thread first(flood, "127.0.0.9");
+    std::thread second(flood, "127.0.0.10");
+    int answered = 0;
+    for (int round = 0; round < 10; ++round) {
+        const IdentifyAnswer answer = identifyOnce(port, genuine);
+        answered += answer.userId == 1;
+        EXPECT_EQ(answer.userId, 1) << "round " << round << ": " << answer.failure;
+    }
+    stop = true;
+    first.join();
+    second.join();
+    EXPECT_EQ(answered, 10);
+    EXPECT_GT(strangers.load(), 20);
+    EXPECT_EQ(syslogRows(), syslogBefore);
+    EXPECT_LT(m_observer.events().filter(QStringLiteral("Refused From 127.0.0.")).size(), 60);
+    ASSERT_TRUE(service().StartService(ServiceMode::Stop));
+    setSetting(2, QStringLiteral("5"));
+}
+
 } // namespace
 } // namespace tavo::test

@@ -4,6 +4,8 @@
 // and no refusal of a request that was over before the stop began.
 #include "ServiceFixture.h"
 
+#include <QElapsedTimer>
+
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -44,13 +46,18 @@ TEST_F(ServiceStop, RequestsInFlightAreAnsweredRightAndLaterOnesFindThePortClose
     std::vector<std::thread> terminals;
     for (int i = 0; i < 4; ++i)
         terminals.emplace_back(terminal);
-    while (answeredRight < 4)
-        std::this_thread::yield();
+    // Waits for the first answers, but not for ever: a service that never answers fails the test.
+    QElapsedTimer waited;
+    waited.start();
+    while (answeredRight < 4 && waited.elapsed() < 60000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(answeredRight.load(), 4) << "no four right answers within a minute";
 
     stopping = true;
-    ASSERT_TRUE(service().StartService(ServiceMode::Stop));
+    const bool stopped = service().StartService(ServiceMode::Stop);
     for (auto& thread : terminals)
         thread.join();
+    ASSERT_TRUE(stopped);
 
     EXPECT_TRUE(wrong.empty()) << wrong.front();
     EXPECT_FALSE(service().running());
