@@ -99,10 +99,14 @@ int main(int argc, char** argv) {
                 probes.enrolled.size(), probes.mated.size(), probes.nonMated.size(), probes.realNonMated);
     for (std::size_t size : sizes) {
         const auto run = fp::eval::runOpenSet(probes, size, threads, options);
-        std::printf("gallery %zu templates, %.0f bytes each; search %.1f ms below threshold %d, %.1f ms from there "
-                    "(mean)\n",
-                    run.gallerySize, static_cast<double>(run.galleryBytes) / static_cast<double>(run.gallerySize),
-                    run.meanSearchMsLow, run.coarseBelow, run.meanSearchMsHigh);
+        const double bytes = static_cast<double>(run.galleryBytes) / static_cast<double>(run.gallerySize);
+        if (run.coarseBelow > 200)
+            std::printf("gallery %zu templates, %.0f bytes each; search %.1f ms (mean, coarse stage always)\n",
+                        run.gallerySize, bytes, run.meanSearchMsLow);
+        else
+            std::printf("gallery %zu templates, %.0f bytes each; search %.1f ms below threshold %d, %.1f ms from "
+                        "there (mean)\n",
+                        run.gallerySize, bytes, run.meanSearchMsLow, run.coarseBelow, run.meanSearchMsHigh);
         std::printf("    t    FPIR real  FPIR all   FNIR\n");
         for (int t = 20; t <= 80; t += 5)
             std::printf("   %3d   %6.2f%%   %6.2f%%   %6.2f%%\n", t, fp::eval::fpir(run, t, true) * 100,
