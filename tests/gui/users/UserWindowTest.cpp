@@ -67,6 +67,20 @@ TEST_F(UserWindowTest, NameSearchIsExactUnlessWildcardsAreTyped)
     EXPECT_TRUE(window.searchBox(QStringLiteral("edtName"))->text().isEmpty());
 }
 
+TEST_F(UserWindowTest, TypeAheadCompletesAndBackspaceOnlyEdits)
+{
+    exec(QStringLiteral("INSERT INTO USER(USER_ID, USER_NAME) VALUES (1, 'MARIA'), (2, 'MARK')"));
+    UserWindow window(*m_context);
+    QLineEdit* box = window.searchBox(QStringLiteral("edtName"));
+    QTest::keyClicks(box, QStringLiteral("MA"));
+    EXPECT_EQ(box->text(), QStringLiteral("MARIA"));
+    EXPECT_EQ(box->selectedText(), QStringLiteral("RIA")) << "typing on replaces the completed tail";
+    QTest::keyClicks(box, QStringLiteral("RK"));
+    EXPECT_EQ(box->text(), QStringLiteral("MARK"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), QStringLiteral("MAR"));
+}
+
 TEST_F(UserWindowTest, TwoAndAHalfThousandUsersInThreePages)
 {
     addUsers(1, 2500);
