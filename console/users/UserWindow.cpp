@@ -94,9 +94,13 @@ UserWindow::UserWindow(ConsoleContext& context, QWidget* parent)
             m_userId->setFocus();
     });
     connect(&m_model, &UserWindowModel::failed, this, [this](const QString& text) { MessageBox::error(this, text); });
-    connect(m_grid, &PagedGrid::pageRequested, this, [this](qint64 offset, int count) {
-        if (m_model.readPage(offset, count))
+    connect(m_grid, &PagedGrid::pageRequested, &m_model, &UserWindowModel::readPage);
+    connect(&m_model, &UserWindowModel::pageRead, this, [this](bool firstPage) {
+        if (firstPage && m_searchPending)
+            m_grid->searched(m_model.total(), int(m_model.rows().size()), m_model.lastElapsedMs());
+        else
             m_grid->pageShown(int(m_model.rows().size()), m_model.lastElapsedMs());
+        m_searchPending = false;
     });
     connect(m_grid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -109,8 +113,8 @@ UserWindow::UserWindow(ConsoleContext& context, QWidget* parent)
             });
 
     fillLookups();
+    m_searchPending = true;
     start(); // searches with empty criteria (the first 1000 users) and enters browse mode
-    m_grid->searched(m_model.total(), int(m_model.rows().size()), m_model.lastElapsedMs());
 }
 
 UserWindow::~UserWindow()
@@ -290,8 +294,8 @@ void UserWindow::runSearch()
     c.valid = m_sValid->currentText();
     c.issued = m_sDate->date() == kNoDate ? QDate() : m_sDate->date();
     m_model.setCriteria(c);
-    if (m_model.search())
-        m_grid->searched(m_model.total(), int(m_model.rows().size()), m_model.lastElapsedMs());
+    m_searchPending = true;
+    m_model.search();
 }
 
 void UserWindow::resetSearch()
@@ -415,7 +419,9 @@ void UserWindow::deleteWithOptions()
 {
     const bool running = m_context.serviceRunning();
     const QString restart = running ? QStringLiteral("\n\rService will be restarted after deletion.") : QString();
-    switch (DeleteOptionsDialog::ask(m_model.hasRecord(), this)) {
+    const DeleteChoice choice = DeleteOptionsDialog::ask(m_model.hasRecord(), this);
+    m_searchPending = choice != DeleteChoice::Cancel; // each deletion searches again
+    switch (choice) {
     case DeleteChoice::Current:
         if (MessageBox::confirm(this, QStringLiteral("Do you want do delete current record ?")))
             m_model.deleteCurrent();
@@ -437,7 +443,6 @@ void UserWindow::deleteWithOptions()
     case DeleteChoice::Cancel:
         return;
     }
-    m_grid->searched(m_model.total(), int(m_model.rows().size()), m_model.lastElapsedMs());
 }
 
 void UserWindow::openTemplates()
@@ -454,8 +459,8 @@ void UserWindow::openTemplates()
         deleteUser = window.model().deleteUserRequested();
     }
     if (deleteUser) {
+        m_searchPending = true;
         m_model.deleteCurrent(true);
-        m_grid->searched(m_model.total(), int(m_model.rows().size()), m_model.lastElapsedMs());
     } else {
         m_model.reload();
     }

@@ -86,6 +86,7 @@ private:
     QList<QLabel*> m_values; // the eight read-only values
     QString m_photoFolder;
     QHash<QLineEdit*, QString> m_lastTyped;
+    bool m_searchPending = false; // the next first page is a new search (labels start over)
 };
 
 } // namespace tavo::console

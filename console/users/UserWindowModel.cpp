@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 #include "ConsoleContext.h"
 #include "Helpers.h"
 #include "ServiceController.h"
@@ -25,34 +27,61 @@ UserLiveCache UserWindowModel::liveOf(ConsoleContext& context)
     return live;
 }
 
-bool UserWindowModel::search()
-{
-    m_offset = 0;
-    return readPage(0, kUserPageSize);
-}
+void UserWindowModel::search() { readPage(0, kUserPageSize); }
 
-bool UserWindowModel::readPage(qint64 offset, int count)
+namespace {
+// What a page read hands back to the window thread.
+struct PageOutcome {
+    std::optional<UserPage> page;
+    QString error;
+};
+} // namespace
+
+void UserWindowModel::readPage(qint64 offset, int count)
 {
-    auto page = m_store.search(m_criteria, int(offset), count);
-    if (!page) {
-        emit failed(m_store.lastError());
-        return false;
+    if (m_searching) {
+        // Read once the running one is in, so that the list ends up as the latest request wants it.
+        m_queued = {offset, count};
+        return;
     }
-    m_offset = offset;
-    m_total = page->total;
-    m_elapsedMs = page->elapsedMs;
-    m_rows.clear();
-    for (const UserListRow& row : page->rows) {
-        QVariantList values;
-        for (const QString& value : row)
-            values << value;
-        m_rows << values;
-    }
-    emit listChanged();
-    const QString wanted = m_selectAfterReload;
-    m_selectAfterReload.clear();
-    select(!wanted.isEmpty() ? wanted : (m_rows.isEmpty() ? QString() : m_rows.front().front().toString()));
-    return true;
+    m_searching = true;
+    Storage& storage = m_context.storage();
+    const UserCriteria criteria = m_criteria;
+    m_context.runInBackground<PageOutcome>(
+        this,
+        [&storage, criteria, offset, count] {
+            // The same thread runs the search and its FOUND_ROWS, so both reach one connection.
+            UserStore store(storage);
+            auto page = store.search(criteria, int(offset), count);
+            return page ? PageOutcome{*page, {}} : PageOutcome{std::nullopt, store.lastError()};
+        },
+        [this, offset](PageOutcome outcome) {
+            m_searching = false;
+            if (m_queued) {
+                const auto [nextOffset, nextCount] = *m_queued;
+                m_queued.reset();
+                return readPage(nextOffset, nextCount);
+            }
+            if (!outcome.page) {
+                emit failed(outcome.error);
+                return;
+            }
+            m_offset = offset;
+            m_total = outcome.page->total;
+            m_elapsedMs = outcome.page->elapsedMs;
+            m_rows.clear();
+            for (const UserListRow& row : outcome.page->rows) {
+                QVariantList values;
+                for (const QString& value : row)
+                    values << value;
+                m_rows << values;
+            }
+            emit listChanged();
+            const QString wanted = m_selectAfterReload;
+            m_selectAfterReload.clear();
+            select(!wanted.isEmpty() ? wanted : (m_rows.isEmpty() ? QString() : m_rows.front().front().toString()));
+            emit pageRead(offset == 0);
+        });
 }
 
 void UserWindowModel::select(const QString& userId)

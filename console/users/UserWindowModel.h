@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <optional>
+#include <utility>
 
 #include "MasterDataPattern.h"
 #include "UserStore.h"
@@ -29,10 +30,12 @@ public:
     // ---- list ----
     void setCriteria(const UserCriteria& criteria) { m_criteria = criteria; }
     const UserCriteria& criteria() const { return m_criteria; }
-    // The first page of the criteria; false when the search failed (failed() raised).
-    bool search();
-    // Another page of the same search.
-    bool readPage(qint64 offset, int count);
+    // The first page of the criteria, and another page of the same search. Both read off the window
+    // thread; pageRead() follows (failed() when the search failed). A request while one runs is read
+    // after it (the latest request wins).
+    void search();
+    void readPage(qint64 offset, int count);
+    bool searching() const { return m_searching; }
     const QList<QVariantList>& rows() const { return m_rows; }
     qint64 total() const { return m_total; }
     qint64 lastElapsedMs() const { return m_elapsedMs; }
@@ -47,6 +50,7 @@ public:
     QString idAtEditStart() const { return m_idAtEditStart; }
 
     // ---- deletions (after the operator chose and confirmed) ----
+    // Each searches again afterwards.
     bool deleteCurrent(bool manual = false);
     bool deleteListed();
     bool deleteAll();
@@ -64,6 +68,8 @@ public:
 
 signals:
     void listChanged();
+    // A page arrived: the first page of a search, or another page.
+    void pageRead(bool firstPage);
     void detailChanged();
     // Add or Edit has put a record into the edit set.
     void editStarted();
@@ -81,6 +87,8 @@ private:
     UserRecord m_edit;
     QString m_idAtEditStart = QStringLiteral("0");
     QString m_selectAfterReload;
+    bool m_searching = false;
+    std::optional<std::pair<qint64, int>> m_queued;
 };
 
 } // namespace tavo::console

@@ -28,6 +28,7 @@ TEST_F(UsersGuiFixture, DISABLED_ScreenshotOfTheWindows)
         addTemplate(1, slot, fingerText(m_engine, slot + 20));
     setSetting(6, QStringLiteral("2"));
     console::UserWindow users(*m_context);
+    waitFor([&] { return !users.model().searching(); });
     hold(users);
     console::TemplateWindow templates(*m_context, QStringLiteral("00001"));
     hold(templates);
