@@ -43,6 +43,7 @@ CheckDialog::CheckDialog(fp::FpEngineX& engine, QWidget* parent)
     m_selector->move(placeholder->x(), placeholder->y() + 75);
     m_selector->LoadHandPicture();
     m_selector->setTransparent(true);
+    m_selector->setFocusPolicy(Qt::NoFocus); // shows the enrolled fingers only
 
     m_timerCloseWindow.setObjectName(QStringLiteral("TimerCloseWindow"));
     m_timerCloseWindow.setSingleShot(true);
