@@ -1,5 +1,6 @@
 #include "selector/FingerSelector.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -11,6 +12,7 @@ FingerSelector::FingerSelector(QWidget* parent)
     : QWidget(parent)
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     resize(kHandWidth, kHandHeight);
 }
@@ -121,6 +123,40 @@ void FingerSelector::paintEvent(QPaintEvent*)
         p.drawImage(rect(), m_shown);
     else
         p.drawImage(QPoint(0, 0), m_shown);
+    if (hasFocus() && m_curFinger > 0) {
+        // Where the keyboard is: a dotted frame around the current finger.
+        QRectF box = m_regions.bounds(m_curFinger).adjusted(-2, -2, 2, 2);
+        if (m_stretch)
+            box = QRectF(box.x() * width() / m_picture.width(), box.y() * height() / m_picture.height(),
+                         box.width() * width() / m_picture.width(), box.height() * height() / m_picture.height());
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        p.drawRect(box);
+    }
+}
+
+void FingerSelector::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int step = event->key() == Qt::Key_Right ? 1 : -1;
+        const int next = m_curFinger == 0 ? (step > 0 ? 1 : kFingerCount) : (m_curFinger - 1 + step + kFingerCount) % kFingerCount + 1;
+        setCurrent(next, fingerColor(next));
+        update();
+        return;
+    }
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_curFinger > 0 && isEnabled()) {
+            emit clicked();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FingerSelector::mouseMoveEvent(QMouseEvent* event)

@@ -61,6 +61,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Keyboard: Left/Right move among the fingers, Space or Enter clicks the finger.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QImage m_picture;

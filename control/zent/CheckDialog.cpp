@@ -17,23 +17,10 @@ CheckDialog::CheckDialog(fp::FpEngineX& engine, QWidget* parent)
     : QDialog(parent)
     , m_model(engine)
 {
-    setObjectName(QStringLiteral("FMCheck"));
-    setWindowTitle(msg("sVerifyTitle"));
-    setFixedSize(460, 351);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-
-    m_background = makeLabel(this, "ImgBackground", {}, 0, 0, 459, 400);
+    setUpDialog(this, "FMCheck", msg("sVerifyTitle"), QSize(460, 351));
+    addCommonPictures(this, m_background, m_logo, QSize(459, 400));
     m_ellipse = makeLabel(this, "ImgEllipse", {}, 13, 91, kEllipseSize.width(), kEllipseSize.height());
     m_ellipse->setPixmap(QPixmap::fromImage(plainFingerView(kEllipseSize)));
-    m_logo = makeLabel(this, "ImgLogo", {}, 320, 8, 130, 42);
-    m_logo->setPixmap(makeLogo());
-    auto* name1 = makeLabel(this, "lblProductName1", msg("sProductName1"), 16, 8, 280, 20);
-    auto* name2 = makeLabel(this, "lblProductName2", msg("sProductName2"), 16, 28, 280, 20);
-    name1->hide();
-    name2->hide();
     m_hint = makeLabel(this, "fcLblHint", {}, 190, 85, 259, 60);
     m_hint->setWordWrap(true);
     m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -56,13 +43,11 @@ CheckDialog::CheckDialog(fp::FpEngineX& engine, QWidget* parent)
     m_selector->move(placeholder->x(), placeholder->y() + 75);
     m_selector->LoadHandPicture();
     m_selector->setTransparent(true);
+    m_selector->setFocusPolicy(Qt::NoFocus); // shows the enrolled fingers only
 
     m_timerCloseWindow.setObjectName(QStringLiteral("TimerCloseWindow"));
     m_timerCloseWindow.setSingleShot(true);
     connect(&m_timerCloseWindow, &QTimer::timeout, &m_model, &CheckModel::closeTimerFired);
-
-    loadPictureFromMessage(m_logo, "sLogoPath");
-    loadPictureFromMessage(m_background, "sBackground");
 
     connect(&m_model, &CheckModel::changed, this, &CheckDialog::refresh);
     connect(&m_model, &CheckModel::fingerColorChanged, m_selector, &FingerSelector::SetFingerColor);

@@ -21,22 +21,9 @@ EnrollDialog::EnrollDialog(fp::FpEngineX& engine, QWidget* parent)
     : QDialog(parent)
     , m_model(engine)
 {
-    setObjectName(QStringLiteral("FMRegister"));
-    setWindowTitle(msg("sRegisterTitle"));
-    setFixedSize(459, 474);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-
-    m_background = makeLabel(this, "ImgBackground", {}, 0, 0, 457, 472);
+    setUpDialog(this, "FMRegister", msg("sRegisterTitle"), QSize(459, 474));
+    addCommonPictures(this, m_background, m_logo, QSize(457, 472));
     m_ellipse = makeLabel(this, "ImgEllipse", {}, 51, 80, kEllipseSize.width(), kEllipseSize.height());
-    m_logo = makeLabel(this, "ImgLogo", {}, 320, 8, 130, 42);
-    m_logo->setPixmap(makeLogo());
-    m_productName1 = makeLabel(this, "lblProductName1", msg("sProductName1"), 16, 8, 280, 20);
-    m_productName2 = makeLabel(this, "lblProductName2", msg("sProductName2"), 16, 28, 280, 20);
-    m_productName1->hide();
-    m_productName2->hide();
     m_module = makeLabel(this, "lblModule", msg("sModule"), 16, 20, 290, 30);
     QFont moduleFont = m_module->font();
     moduleFont.setPointSize(moduleFont.pointSize() + 6);
@@ -78,14 +65,12 @@ EnrollDialog::EnrollDialog(fp::FpEngineX& engine, QWidget* parent)
     m_ok->setObjectName(QStringLiteral("BitBtnOK"));
     m_ok->setGeometry(296, 430, 72, 28);
     m_ok->setEnabled(false);
+    m_ok->setDefault(true);
     m_cancel = new QPushButton(msg("sBtnCancel"), this);
     m_cancel->setObjectName(QStringLiteral("BitBtnCancel"));
     m_cancel->setGeometry(376, 430, 72, 28);
     connect(m_ok, &QPushButton::clicked, &m_model, &EnrollModel::okClicked);
     connect(m_cancel, &QPushButton::clicked, &m_model, &EnrollModel::cancelClicked);
-
-    loadPictureFromMessage(m_logo, "sLogoPath");
-    loadPictureFromMessage(m_background, "sBackground");
 
     connect(&m_model, &EnrollModel::changed, this, &EnrollDialog::refresh);
     connect(&m_model, &EnrollModel::fingerColorChanged, m_selector, &FingerSelector::SetFingerColor);

@@ -44,8 +44,6 @@ private:
     QLabel* m_background = nullptr;
     QLabel* m_ellipse = nullptr;
     QLabel* m_logo = nullptr;
-    QLabel* m_productName1 = nullptr;
-    QLabel* m_productName2 = nullptr;
     QLabel* m_module = nullptr;
     QLabel* m_hint = nullptr;
     QLabel* m_msg = nullptr;

@@ -176,6 +176,24 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(s.curFinger(), 6);
     }
+
+    void keyboardMovesAndClicks()
+    {
+        FingerSelector s;
+        s.LoadHandPicture();
+        s.SetFingerColor(10, QColor(0, 255, 0));
+        QSignalSpy spy(&s, &FingerSelector::clicked);
+        QTest::keyClick(&s, Qt::Key_Left); // from none, Left goes to the last finger
+        QCOMPARE(s.curFinger(), 10);
+        QCOMPARE(s.curColor(), QColor(0, 255, 0));
+        QTest::keyClick(&s, Qt::Key_Right); // wraps round
+        QCOMPARE(s.curFinger(), 1);
+        QCOMPARE(s.curColor(), kHandFinger);
+        QTest::keyClick(&s, Qt::Key_Right);
+        QTest::keyClick(&s, Qt::Key_Space);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(s.curFinger(), 2);
+    }
 };
 
 QTEST_MAIN(FingerSelectorTest)
