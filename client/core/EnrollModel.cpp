@@ -110,6 +110,8 @@ void EnrollModel::IsNewRegister(bool selecting, std::function<void()> then)
 
 void EnrollModel::okClicked()
 {
+    if (m_session.connection().busy())
+        return; // the last click is still being answered
     switch (m_tag) {
     case 0: checkUserId(); break;
     case 1:
@@ -174,6 +176,8 @@ void EnrollModel::StartRegister()
 
 void EnrollModel::esc2Clicked()
 {
+    if (m_session.connection().busy())
+        return; // the last click is still being answered
     // A running enrollment must not end in a store once the operator has left the finger selection.
     leave();
     IsNewRegister(false);
@@ -181,6 +185,8 @@ void EnrollModel::esc2Clicked()
 
 void EnrollModel::escClicked()
 {
+    if (m_session.connection().busy())
+        return; // the last click is still being answered
     if (m_tag == 2)
         IsNewRegister(false);
     else

@@ -35,6 +35,8 @@ public:
     // system resolves) from bindAddress ("" or "NULL": any), within kConnectTimeoutMs.
     void connectTo(const QString& host, quint16 port, const QString& bindAddress, ConnectDone done);
     bool isConnected() const;
+    // A connect or an exchange is under way.
+    bool busy() const { return bool(m_connectDone) || bool(m_replyDone); }
     // Writes one request and collects the reply lines of its command; an error when the connection
     // breaks, the reply is malformed or does not come in time.
     void exchange(int command, const std::string& request, ReplyDone done);

@@ -121,6 +121,18 @@ TEST_F(Enroll, TakenNumberIsABackupEnroll)
     EXPECT_EQ(m_client->session().logLines().filter(QStringLiteral("Checking Result : Backup Enroll")).size(), 1);
 }
 
+TEST_F(Enroll, SecondOkWhileTheFirstIsAnsweredIsIgnored)
+{
+    m_client->mnRegisterClick();
+    ASSERT_TRUE(waitFor([&] { return screen().userIdText() != QStringLiteral("00000") && !m_client->session().connection().busy(); }));
+    screen().okClicked();
+    screen().okClicked();
+    ASSERT_TRUE(waitFor([&] { return screen().hint() == QStringLiteral("Please select finger"); }));
+    EXPECT_EQ(screen().header(), QStringLiteral("New Enroll"));
+    EXPECT_TRUE(m_prompt.shown.isEmpty()) << m_prompt.texts().join('|').toStdString();
+    EXPECT_EQ(m_client->session().logLines().filter(QStringLiteral("Checking User ID")).size(), 1);
+}
+
 TEST_F(Enroll, PoorPressIsMarkedAndCountsNothing)
 {
     selectFingerFor();
@@ -172,7 +184,8 @@ TEST_F(Enroll, EscapeDuringSelectionReturnsToTheNumberAndCancelsTheEnrollment)
     screen().fingerClicked(6, kFreeFinger);
     ASSERT_TRUE(m_clientEngine.IsRegister());
     screen().esc2Clicked();
-    ASSERT_TRUE(waitFor([&] { return screen().userIdVisible(); }));
+    // Clicks wait until the screen's exchange (here the next number) is answered.
+    ASSERT_TRUE(waitFor([&] { return screen().userIdVisible() && !m_client->session().connection().busy(); }));
     EXPECT_FALSE(m_clientEngine.IsRegister());
     EXPECT_FALSE(screen().selectorVisible());
     screen().escClicked();
