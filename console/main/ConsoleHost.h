@@ -19,6 +19,8 @@ public:
     virtual void displayServerInformation() {}
     // Stops and starts the identification service in the service window, shown over parent.
     virtual void restartService(QWidget* /*parent*/) {}
+    // Purges old transactions in the "House Keeping" window, shown over parent; false when it could not run.
+    virtual bool runHouseKeeping(QWidget* /*parent*/) { return false; }
 };
 
 } // namespace tavo::console

@@ -58,6 +58,7 @@ public:
     void refreshTerminalCount() override;
     void displayServerInformation() override;
     void restartService(QWidget* parent) override;
+    bool runHouseKeeping(QWidget* parent) override;
 
     // DisplayServerInformation in the background; false when dropped because a run is still going.
     bool requestServerInformation();

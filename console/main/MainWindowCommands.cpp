@@ -152,6 +152,12 @@ void MainWindow::restartService(QWidget* parent)
     setServiceCaption(service->running() ? QStringLiteral("Stop Service") : QStringLiteral("Start Service"));
 }
 
+bool MainWindow::runHouseKeeping(QWidget* parent)
+{
+    ServiceController* service = m_context.service();
+    return service && ServiceWindow::runPurge(*service, m_observer, parent ? parent : this);
+}
+
 void MainWindow::setServiceCaption(const QString& caption)
 {
     QAction* toggle = action(QStringLiteral("mmService"));

@@ -40,7 +40,10 @@ TransactionActions actionsOf(ConsoleContext& context)
 {
     TransactionActions actions;
     actions.sysLog = [&context](const QString& line) { context.writeSysLog(line); };
+    // "Clean Up" is the purge of the "House Keeping" window; without a main window (tests) the purge runs alone.
     actions.cleanUp = [&context] {
+        if (context.host().runHouseKeeping(nullptr))
+            return;
         if (ServiceController* service = context.service())
             service->PurgeTransaction();
     };
