@@ -19,7 +19,8 @@ public:
     virtual void displayServerInformation() {}
     // Stops and starts the identification service in the service window, shown over parent.
     virtual void restartService(QWidget* /*parent*/) {}
-    // Purges old transactions in the "House Keeping" window, shown over parent; false when it could not run.
+    // Purges old transactions in the "House Keeping" window, shown over parent; false when no window
+    // could be shown (no main window or no service).
     virtual bool runHouseKeeping(QWidget* /*parent*/) { return false; }
 };
 

@@ -155,7 +155,10 @@ void MainWindow::restartService(QWidget* parent)
 bool MainWindow::runHouseKeeping(QWidget* parent)
 {
     ServiceController* service = m_context.service();
-    return service && ServiceWindow::runPurge(*service, m_observer, parent ? parent : this);
+    if (!service)
+        return false;
+    ServiceWindow::runPurge(*service, m_observer, parent ? parent : this); // the window reports a failure itself
+    return true;
 }
 
 void MainWindow::setServiceCaption(const QString& caption)
