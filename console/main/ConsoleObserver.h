@@ -16,6 +16,7 @@ public:
     void eventLine(const QString& line) override { emit eventLineAdded(line); }
     void statusLine(const QString& line) override { emit statusLineAdded(line); }
     void counterChanged(Counter counter, qint64 value) override { emit counterValue(static_cast<int>(counter), value); }
+    void counterAdded(Counter counter, qint64 delta) override { emit counterIncrement(static_cast<int>(counter), delta); }
     void statusBarText(int panel, const QString& text) override { emit statusBarTextChanged(panel, text); }
     void identifiedUser(const IdentifiedUser& user) override { emit userIdentified(user); }
     void clientList(const QStringList& clients) override { emit clientsChanged(clients); }
@@ -27,6 +28,7 @@ signals:
     void eventLineAdded(const QString& line);
     void statusLineAdded(const QString& line);
     void counterValue(int counter, qint64 value);
+    void counterIncrement(int counter, qint64 delta);
     void statusBarTextChanged(int panel, const QString& text);
     void userIdentified(const tavo::IdentifiedUser& user);
     void clientsChanged(const QStringList& clients);

@@ -107,6 +107,7 @@ MainWindow::MainWindow(ConsoleContext& context, ConsoleObserver& observer, MainW
     connect(&m_observer, &ConsoleObserver::eventLineAdded, this, &MainWindow::addEventLine);
     connect(&m_observer, &ConsoleObserver::statusLineAdded, this, &MainWindow::addStatusLine);
     connect(&m_observer, &ConsoleObserver::counterValue, this, &MainWindow::setCounter);
+    connect(&m_observer, &ConsoleObserver::counterIncrement, this, &MainWindow::addToCounter);
     connect(&m_observer, &ConsoleObserver::statusBarTextChanged, this, &MainWindow::setPanelText);
     connect(&m_observer, &ConsoleObserver::userIdentified, this, &MainWindow::showIdentifiedUser);
     connect(&m_observer, &ConsoleObserver::clientsChanged, this, &MainWindow::showClients);

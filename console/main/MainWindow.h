@@ -113,6 +113,7 @@ private:
     void addEventLine(const QString& line);
     void addStatusLine(const QString& line);
     void setCounter(int counter, qint64 value);
+    void addToCounter(int counter, qint64 delta);
     void setPanelText(int panel, const QString& text);
     void showIdentifiedUser(const IdentifiedUser& user);
     void showClients(const QStringList& clients);

@@ -223,7 +223,9 @@ void MainWindow::addStatusLine(const QString& line)
     m_statusList->appendPlainText(line);
 }
 
-void MainWindow::setCounter(int counter, qint64 value)
+namespace {
+
+QString counterLabelName(int counter)
 {
     static const QHash<int, QString> labels{
         {static_cast<int>(Counter::FingerPrints), QStringLiteral("labfpnum")},
@@ -232,8 +234,21 @@ void MainWindow::setCounter(int counter, qint64 value)
         {static_cast<int>(Counter::Logs), QStringLiteral("lblLogs")},
         {static_cast<int>(Counter::Terminals), QStringLiteral("lblDevices")},
         {static_cast<int>(Counter::OnlineClients), QStringLiteral("lblClient")}};
-    if (QLabel* target = m_labels.value(labels.value(counter)))
+    return labels.value(counter);
+}
+
+} // namespace
+
+void MainWindow::setCounter(int counter, qint64 value)
+{
+    if (QLabel* target = m_labels.value(counterLabelName(counter)))
         target->setText(QString::number(value));
+}
+
+void MainWindow::addToCounter(int counter, qint64 delta)
+{
+    if (QLabel* target = m_labels.value(counterLabelName(counter)))
+        target->setText(QString::number(target->text().toLongLong() + delta));
 }
 
 void MainWindow::setPanelText(int panel, const QString& text)

@@ -120,13 +120,14 @@ TEST_F(MainWindowTest, ReportsFromWorkerThreadsArriveQueued)
         m_log->WriteStatusLine(QStringLiteral("from a worker"));
         m_observer.clientList({QStringLiteral("127.0.0.2")});
         m_observer.counterChanged(Counter::BadFingerPrint, 3);
+        m_observer.counterAdded(Counter::BadFingerPrint, 2); // an identification's increment lands on the value
     });
     worker.join();
     QAction* device = m_window->action(QStringLiteral("DeviceInformation1"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->clientGrid()->model()->rowCount() == 1; }, 20000));
     EXPECT_EQ(text("lblClient"), QStringLiteral("1"));
     EXPECT_TRUE(device->isEnabled());
-    EXPECT_EQ(text("lblBadFgr"), QStringLiteral("3"));
+    EXPECT_EQ(text("lblBadFgr"), QStringLiteral("5"));
     EXPECT_TRUE(m_window->statusList()->toPlainText().endsWith(QStringLiteral("   from a worker")));
     EXPECT_EQ(m_window->clientGrid()->model()->index(0, 1).data().toString(), QStringLiteral("127.0.0.2"));
 
