@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -101,9 +103,11 @@ Bench& bench()
     return b;
 }
 
-// Makes the window, lets it show and settle, then closes it; the time of the whole opening counts.
-template <class Make>
-void openWindow(benchmark::State& state, Make make)
+// Makes the window, lets it show and settle, then closes it; the time of the whole opening counts (up to
+// `ready`, for the lists a window loads in the background). Reads still running in the background end
+// before the next opening.
+template <class Make, class Ready>
+void openWindow(benchmark::State& state, Make make, Ready ready)
 {
     Bench& b = bench();
     if (!b.error.isEmpty()) {
@@ -114,22 +118,42 @@ void openWindow(benchmark::State& state, Make make)
         auto window = make(*b.context);
         window->show();
         QApplication::processEvents();
+        if (!QTest::qWaitFor([&] { return ready(*window); }, 60000)) {
+            state.SkipWithError("the window's lists did not arrive");
+            return;
+        }
         benchmark::DoNotOptimize(window.get());
         state.PauseTiming();
         window.reset();
+        QThreadPool::globalInstance()->waitForDone();
         QApplication::processEvents();
         state.ResumeTiming();
     }
+}
+
+template <class Make>
+void openWindow(benchmark::State& state, Make make)
+{
+    openWindow(state, make, [](auto&) { return true; });
 }
 
 void BM_DepartmentWindow(benchmark::State& state)
 {
     openWindow(state, [](ConsoleContext& c) { return std::make_unique<DepartmentWindow>(c); });
 }
-void BM_DepartmentMembersWindow(benchmark::State& state)
+std::unique_ptr<DepartmentMembersWindow> membersOf7(ConsoleContext& c)
 {
     // 100 members, 99,900 users available.
-    openWindow(state, [](ConsoleContext& c) { return std::make_unique<DepartmentMembersWindow>(c, 7, QStringLiteral("Zone 008")); });
+    return std::make_unique<DepartmentMembersWindow>(c, 7, QStringLiteral("Zone 008"));
+}
+void BM_DepartmentMembersWindow(benchmark::State& state)
+{
+    openWindow(state, membersOf7);
+}
+// Until both lists are shown and the commands enabled.
+void BM_DepartmentMembersWindowLoaded(benchmark::State& state)
+{
+    openWindow(state, membersOf7, [](DepartmentMembersWindow& w) { return !w.model().lists().loading(); });
 }
 void BM_SectionWindow(benchmark::State& state)
 {
@@ -158,6 +182,7 @@ void BM_ServerWindow(benchmark::State& state)
 
 BENCHMARK(BM_DepartmentWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DepartmentMembersWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DepartmentMembersWindowLoaded)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SectionWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ZoneWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ZoneServerWindow)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -13,14 +13,31 @@ AssignmentLists::AssignmentLists(QStringList availableCaptions, QStringList sele
 
 void AssignmentLists::refresh()
 {
+    if (m_load) {
+        if (!m_loading) {
+            m_loading = true;
+            emit loadingChanged(true);
+        }
+        m_load();
+        return;
+    }
     m_available.setRows(m_ops.readAvailable ? m_ops.readAvailable() : QList<QVariantList>{});
     m_selected.setRows(m_ops.readSelected ? m_ops.readSelected() : QList<QVariantList>{});
     emit refreshed();
 }
 
+void AssignmentLists::loaded(QList<QVariantList> available, QList<QVariantList> selected)
+{
+    m_available.setRows(std::move(available));
+    m_selected.setRows(std::move(selected));
+    m_loading = false;
+    emit loadingChanged(false);
+    emit refreshed();
+}
+
 void AssignmentLists::assignRow(int row)
 {
-    if (row < 0 || row >= m_available.rowCount() || m_available.row(row).isEmpty() || !m_ops.assign)
+    if (m_loading || row < 0 || row >= m_available.rowCount() || m_available.row(row).isEmpty() || !m_ops.assign)
         return;
     m_ops.assign(m_available.row(row).at(0));
     refresh();
@@ -28,7 +45,7 @@ void AssignmentLists::assignRow(int row)
 
 void AssignmentLists::removeRow(int row)
 {
-    if (row < 0 || row >= m_selected.rowCount() || m_selected.row(row).isEmpty() || !m_ops.remove)
+    if (m_loading || row < 0 || row >= m_selected.rowCount() || m_selected.row(row).isEmpty() || !m_ops.remove)
         return;
     m_ops.remove(m_selected.row(row).at(0));
     refresh();

@@ -2,6 +2,8 @@
 // The two lists of an assignment window (department members, departments and servers of a zone):
 // the candidates not assigned to the chosen owner ("available") and those assigned ("selected").
 // Each command is one write, after which both lists are read again. Column 0 of each row is its key.
+// Lists too long to read on the window thread are loaded: refresh() hands over to the loader (setLoader),
+// which reads in the background and answers with loaded(); the commands wait until then.
 #include <QObject>
 
 #include <functional>
@@ -30,8 +32,14 @@ public:
     RowTableModel& available() { return m_available; }
     RowTableModel& selected() { return m_selected; }
 
-    // Reads both lists (after the owner changed).
+    // Instead of the two reads of Operations, refresh() calls load, which answers later with loaded().
+    void setLoader(std::function<void()> load) { m_load = std::move(load); }
+
+    // Reads both lists (after the owner changed), or asks for them to be loaded.
     void refresh();
+    // The lists a load read (on the window thread).
+    void loaded(QList<QVariantList> available, QList<QVariantList> selected);
+    bool loading() const { return m_loading; }
     // ">" and a double-click on the available list: the row of the available model.
     void assignRow(int row);
     // "<" and a double-click on the selected list.
@@ -39,17 +47,21 @@ public:
     void assignEvery();
     void removeEvery();
 
-    bool canAssign() const { return m_available.rowCount() > 0; }
-    bool canRemove() const { return m_selected.rowCount() > 0; }
+    bool canAssign() const { return !m_loading && m_available.rowCount() > 0; }
+    bool canRemove() const { return !m_loading && m_selected.rowCount() > 0; }
 
 signals:
     // Both lists were read again; the enablement of the four commands may have changed.
     void refreshed();
+    // A load began or ended; the four commands are off while it runs.
+    void loadingChanged(bool loading);
 
 private:
     RowTableModel m_available;
     RowTableModel m_selected;
     Operations m_ops;
+    std::function<void()> m_load;
+    bool m_loading = false;
 };
 
 } // namespace tavo::console

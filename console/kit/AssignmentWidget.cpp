@@ -76,6 +76,7 @@ AssignmentWidget::AssignmentWidget(AssignmentLists& lists, const QString& availa
     connect(m_selectedView, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { m_lists.removeRow(index.row()); });
     connect(&m_lists, &AssignmentLists::refreshed, this, &AssignmentWidget::updateButtons);
+    connect(&m_lists, &AssignmentLists::loadingChanged, this, &AssignmentWidget::updateButtons);
     updateButtons();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The two-list assignment area: the available list on the left, ">", ">>", "<", "<<" between, the
 // selected list on the right. ">" and ">>" are enabled while the left list has rows, "<" and "<<"
-// while the right one has; a double-click moves the clicked row across.
+// while the right one has, none while the lists are being loaded; a double-click moves the clicked
+// row across.
 #include <QWidget>
 
 class QLabel;

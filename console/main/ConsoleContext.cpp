@@ -1,5 +1,7 @@
 #include "ConsoleContext.h"
 
+#include <QThreadPool>
+
 #include "EventLog.h"
 #include "ServiceController.h"
 #include "SysLog.h"
@@ -10,6 +12,11 @@ ConsoleContext::ConsoleContext(Storage& storage, SettingsStore& settings, EventL
                                ServiceController* service)
     : m_storage(storage), m_settings(settings), m_eventLog(eventLog), m_service(service)
 {
+}
+
+ConsoleContext::~ConsoleContext()
+{
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 bool ConsoleContext::serviceRunning() const

@@ -32,6 +32,8 @@ signals:
 class ConsoleContext {
 public:
     ConsoleContext(Storage& storage, SettingsStore& settings, EventLog& eventLog, ServiceController* service = nullptr);
+    // Waits for the background work still running (it may read through storage, which goes after the context).
+    ~ConsoleContext();
     ConsoleContext(const ConsoleContext&) = delete;
     ConsoleContext& operator=(const ConsoleContext&) = delete;
 

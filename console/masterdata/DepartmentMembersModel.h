@@ -1,13 +1,15 @@
 #pragma once
 // What the department member window decides: the department box and its zone, the users outside and
 // inside the department with the four assignments (AssignmentLists), and the type-ahead of the two
-// search boxes.
+// search boxes. The two user lists (all users of the system between them) are loaded on a pool
+// thread; a load asked for while one runs is done after it, and only the last one is shown.
 #include <QObject>
 #include <QString>
 
 #include <vector>
 
 #include "AssignmentLists.h"
+#include "BackgroundTask.h"
 #include "DepartmentMemberStore.h"
 
 namespace tavo::console {
@@ -37,11 +39,21 @@ signals:
     void failed(const QString& text);
 
 private:
-    QList<QVariantList> read(bool selected);
+    // Both lists of one department as the window shows them, and the failures of their reads.
+    struct Loaded {
+        QList<QVariantList> available;
+        QList<QVariantList> selected;
+        QStringList failures;
+    };
+    static Loaded read(Storage& storage, int department);
+    void load();
+    void show(Loaded loaded);
 
     DepartmentMemberStore m_store;
     Storage& m_storage;
     AssignmentLists m_lists;
+    ExclusiveTask m_loader;
+    bool m_loadAgain = false;
     std::vector<LookupEntry> m_departments;
     int m_department = 0;
     QString m_zoneName;

@@ -112,5 +112,24 @@ TEST(Assignment, DoubleClickMovesTheClickedRow)
     EXPECT_TRUE(f.members.assigned[3]);
 }
 
+TEST(Assignment, CommandsWaitForALoadedListAndShowWhatItBrings)
+{
+    Fixture f;
+    int loads = 0;
+    f.lists.setLoader([&loads] { ++loads; });
+    f.lists.refresh();
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(f.lists.loading());
+    EXPECT_EQ(f.enabled(), (QList<bool>{false, false, false, false}));
+    f.lists.assignRow(0);
+    f.lists.removeRow(0);
+    EXPECT_EQ(f.members.writes, 0) << "no command while the lists are on their way";
+
+    f.lists.loaded({{7, QStringLiteral("Member 7")}}, {});
+    EXPECT_FALSE(f.lists.loading());
+    EXPECT_EQ(f.lists.available().row(0).value(0).toInt(), 7);
+    EXPECT_EQ(f.enabled(), (QList<bool>{true, true, false, false}));
+}
+
 } // namespace
 } // namespace tavo::console

@@ -10,8 +10,12 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <memory>
+
+#include "AssignmentLists.h"
 #include "AssignmentWidget.h"
 #include "DepartmentMembersWindow.h"
 #include "DepartmentWindow.h"
@@ -24,6 +28,12 @@ namespace {
 
 using DepartmentWindows = WindowFixture;
 using Answer = MessageBox::Answer;
+
+// The member window reads its two lists in the background.
+bool waitForLists(DepartmentMembersWindow& members)
+{
+    return QTest::qWaitFor([&members] { return !members.model().lists().loading(); }, 10000);
+}
 
 TEST_F(DepartmentWindows, ListsCountsAndFollowsTheList)
 {
@@ -109,10 +119,12 @@ TEST_F(DepartmentWindows, AssignAllTakesOtherDepartmentsMembersAndRemoveOneStore
 
     DepartmentMembersWindow members(context(), a, QStringLiteral("North"));
     EXPECT_EQ(members.zoneLabel()->text(), QStringLiteral("North"));
+    ASSERT_TRUE(waitForLists(members));
     EXPECT_EQ(members.availableCount()->text(), QStringLiteral("2"));
     EXPECT_EQ(members.selectedCount()->text(), QStringLiteral("1"));
 
     members.assignment()->assignAllButton()->click();
+    ASSERT_TRUE(waitForLists(members));
     EXPECT_EQ(members.selectedCount()->text(), QStringLiteral("3"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM USER WHERE DEP_ID=?"), {b}), QStringLiteral("0"));
     EXPECT_FALSE(members.assignment()->assignButton()->isEnabled());
@@ -120,12 +132,50 @@ TEST_F(DepartmentWindows, AssignAllTakesOtherDepartmentsMembersAndRemoveOneStore
     members.assignment()->selectedView()->setCurrentIndex(members.assignment()->selectedView()->model()->index(1, 0));
     members.assignment()->removeButton()->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT DEP_ID FROM USER WHERE USER_ID=2")), QStringLiteral("0"));
+    ASSERT_TRUE(waitForLists(members));
 
     members.departmentBox()->setCurrentIndex(members.departmentBox()->findText(QStringLiteral("B")));
     emit members.departmentBox()->activated(members.departmentBox()->currentIndex());
     EXPECT_EQ(members.zoneLabel()->text(), QString());
+    ASSERT_TRUE(waitForLists(members));
     EXPECT_EQ(members.availableCount()->text(), QStringLiteral("3")) << "a user without department is available everywhere";
     EXPECT_EQ(members.selectedCount()->text(), QStringLiteral("0"));
+}
+
+TEST_F(DepartmentWindows, MemberListsArriveAfterTheWindowAndOnlyForTheLastDepartmentChosen)
+{
+    const int a = addDepartment(QStringLiteral("A"), 0);
+    const int b = addDepartment(QStringLiteral("B"), 0);
+    addUser(1, QStringLiteral("ann"), a);
+    addUser(2, QStringLiteral("bob"), b);
+    addUser(3, QStringLiteral("cy"), b);
+
+    DepartmentMembersWindow members(context(), a, QString());
+    int shown = 0;
+    QObject::connect(&members.model().lists(), &AssignmentLists::refreshed, [&shown] { ++shown; });
+    EXPECT_FALSE(members.assignment()->assignAllButton()->isEnabled()) << "the lists are still on their way";
+    EXPECT_FALSE(members.assignment()->removeAllButton()->isEnabled());
+
+    members.model().chooseDepartment(b); // while A's lists are read
+    ASSERT_TRUE(waitForLists(members));
+    EXPECT_EQ(shown, 1) << "A's lists, out of date on arrival, are never shown";
+    EXPECT_EQ(members.selectedCount()->text(), QStringLiteral("2"));
+    EXPECT_EQ(members.assignment()->selectedView()->model()->index(0, 0).data().toString(), QStringLiteral("00002"));
+    EXPECT_TRUE(members.assignment()->assignAllButton()->isEnabled());
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+TEST_F(DepartmentWindows, MemberWindowClosedWhileItsListsAreReadDropsThem)
+{
+    const int a = addDepartment(QStringLiteral("A"), 0);
+    addUser(1, QStringLiteral("ann"), 0);
+    auto members = std::make_unique<DepartmentMembersWindow>(context(), a, QString());
+    members->show();
+    members->close();
+    members.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownTexts().isEmpty());
 }
 
 TEST_F(DepartmentWindows, SearchBoxJumpsToTheFirstNameBeginningWithTheTypedLettersInAnyCase)
@@ -135,6 +185,7 @@ TEST_F(DepartmentWindows, SearchBoxJumpsToTheFirstNameBeginningWithTheTypedLette
     addUser(2, QStringLiteral("Abel"), 0);
     addUser(3, QStringLiteral("ABBA"), 0);
     DepartmentMembersWindow members(context(), a, QString());
+    ASSERT_TRUE(waitForLists(members));
 
     members.availableByName()->setChecked(true);
     QTest::keyClicks(members.availableSearch(), QStringLiteral("ab"));
@@ -155,7 +206,9 @@ TEST_F(DepartmentWindows, UserCommandOpensTheMemberWindowAndCountsFollowIt)
         auto* members = qobject_cast<DepartmentMembersWindow*>(QApplication::activeModalWidget());
         ASSERT_NE(members, nullptr);
         EXPECT_EQ(members->windowTitle(), QStringLiteral("Department - User Management"));
+        EXPECT_TRUE(waitForLists(*members));
         members->assignment()->assignAllButton()->click();
+        EXPECT_TRUE(waitForLists(*members));
         members->close();
     });
     window.userAction()->trigger();
