@@ -19,7 +19,7 @@
 #include "LoginWindow.h"
 #include "MainWindow.h"
 #ifdef TAVO_CONSOLE_HAS_SCANNER_CONTROL
-#include "ZentMain.h"
+#include "zent/ZentMain.h"
 #endif
 #include "MessageBox.h"
 #include "ServerIdentity.h"
