@@ -1,7 +1,7 @@
 // tavo-console-bench: the console on a real display (run-console.sh starts it under xvfb-run) against a
 // configured database. Measures the time from the login to a usable main window (shown, server
 // information with the zone's counts in place), the service start, and the main window's longest
-// event-loop stall while idle and while a load generator (tavo-terminal load) identifies at full rate.
+// event-loop stall during the service start, while idle and while a load generator (tavo-terminal load) identifies at full rate.
 //   tavo-console-bench TERMINAL_PROGRAM PORT TERMINALS REQUESTS PROBE...
 #include <QAction>
 #include <QApplication>
@@ -148,14 +148,17 @@ int main(int argc, char** argv)
                     qPrintable(window.label(QStringLiteral("labusernum"))->text()),
                     qPrintable(window.label(QStringLiteral("labfpnum"))->text()));
 
+        StallMonitor monitor;
         QElapsedTimer start;
         start.start();
+        monitor.start();
         window.action(QStringLiteral("mmService"))->trigger();
+        monitor.stop();
         if (!server.service().running())
             return fail(qPrintable(QStringLiteral("the service did not start: ") + console::MessageBox::lastText()));
         std::printf("service start (modal)        %7lld ms\n", start.elapsed());
+        monitor.print("during service start");
 
-        StallMonitor monitor;
         monitor.start();
         QTest::qWait(3000);
         monitor.stop();
@@ -175,7 +178,12 @@ int main(int argc, char** argv)
         monitor.stop();
         monitor.print("under load");
         std::printf("load said: %s\n", load.readAll().simplified().constData());
-        std::printf("transaction rows shown %d\n", window.transactionGrid()->model()->rowCount());
+        // The grid follows on its own refresh: how long after the load it shows the day's rows.
+        QElapsedTimer grid;
+        grid.start();
+        (void)QTest::qWaitFor([&] { return window.transactionGrid()->model()->rowCount() > 0; }, 15000);
+        std::printf("transaction rows shown %d, %lld ms after the load ended\n",
+                    window.transactionGrid()->model()->rowCount(), grid.elapsed());
 
         window.action(QStringLiteral("mmService"))->trigger();
         server.close();
