@@ -104,6 +104,18 @@ if ! "$DBSETUP" has-console-password >/dev/null 2>&1; then
   unset console_password
 fi
 
+# With a display (and without --headless) tavoserver opens the administration console; otherwise it is the service.
+console=0
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  console=1
+  for arg in "${server_args[@]}"; do [ "$arg" = --headless ] && console=0; done
+fi
+wait_tries=60
+if [ "$console" -eq 1 ]; then
+  log "opening the administration console; log in with the console password, then press \"Start Service\""
+  # The demo enrolment waits for the service as long as the console is open.
+  wait_tries=0
+fi
 log "starting tavoserver ${server_args[*]}"
 # Not exec: when the server ends, the trap stops the private database this script started. In the background so
 # that the demo can enrol its users through it; a stop signal reaches it through the trap.
@@ -111,7 +123,7 @@ log "starting tavoserver ${server_args[*]}"
 SERVER_PID=$!
 if [ "$demo" -eq 1 ]; then
   demo_fingers "$SYNTH"
-  if demo_wait_for_server "$SERVER_PID" "$LOCAL_IP" "$TERMINAL"; then
+  if demo_wait_for_server "$SERVER_PID" "$LOCAL_IP" "$TERMINAL" "$wait_tries"; then
     demo_enroll "$PRIVATE_DB" "$LOCAL_IP" "$TERMINAL"
     demo_command "$TERMINAL" "$LOCAL_IP"
     if [ -x "$TAVO_BUILD_DIR/client/tavoclient" ]; then

@@ -52,13 +52,14 @@ demo_fingers() {
 }
 
 # Waits until the server answers the demo terminal's heartbeat (as a terminal does when it starts), or it ended.
-# Usage: demo_wait_for_server PID SERVER_IP TAVO_TERMINAL
+# MAX_TRIES (half seconds, default 60; 0: as long as the server runs) leaves time for a console login.
+# Usage: demo_wait_for_server PID SERVER_IP TAVO_TERMINAL [MAX_TRIES]
 demo_wait_for_server() {
-  local pid="$1" ip="$2" terminal="$3" tries=0
+  local pid="$1" ip="$2" terminal="$3" max="${4:-60}" tries=0
   while ! "$terminal" --server "$ip" --from "$TAVO_DEMO_TERMINAL" heartbeat --count 1 --interval 500 --timeout 1000 >/dev/null 2>&1; do
     kill -0 "$pid" 2>/dev/null || return 1
     tries=$((tries + 1))
-    [ "$tries" -ge 60 ] && return 1
+    [ "$max" -gt 0 ] && [ "$tries" -ge "$max" ] && return 1
     sleep 0.5
   done
 }

@@ -1,6 +1,7 @@
 #include "ConsoleProgram.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSqlQuery>
 
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "ServerOptions.h"
 #include "ServiceWindow.h"
 #include "SettingsStore.h"
+#include "ShutdownSignals.h"
 #include "SingleInstance.h"
 #include "WindowReporter.h"
 
@@ -116,7 +118,15 @@ int runConsole(int argc, char** argv)
         server.timers().setPurgeRunner([&server, &observer, &window] {
             ServiceWindow::runPurge(server.service(), observer, &window);
         });
-        QObject::connect(&window, &MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        QObject::connect(&window, &MainWindow::closed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        // SIGTERM and SIGINT end the console as they end the headless server: the service stops in order below.
+        // exit, not quit: quit would first ask the windows to close, and the main window asks the exit question.
+        ShutdownSignals shutdown;
+        if (shutdown.install())
+            QObject::connect(&shutdown, &ShutdownSignals::shutdownRequested, &app, [] { QCoreApplication::exit(0); });
+        // Maximised; without a window manager (a bare X server) the window takes the screen's free area itself.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            window.setGeometry(screen->availableGeometry());
         window.showMaximized();
         window.startAfterLogin();
         code = QApplication::exec();

@@ -70,11 +70,14 @@ std::optional<QString> DatabaseSetup::ConnectToDB(const DbSettings& settings)
 {
     // A connection of its own, gone again when this returns.
     Database testConnection(settings);
-    auto opened = testConnection.connection();
+    std::optional<QString> failure;
+    {
+        auto opened = testConnection.connection();
+        if (!opened)
+            failure = QString::fromStdString(opened.error().message);
+    }
     testConnection.closeThisThread();
-    if (opened)
-        return std::nullopt;
-    return QString::fromStdString(opened.error().message);
+    return failure;
 }
 
 std::optional<QString> DatabaseSetup::store(const DbSettings& settings)

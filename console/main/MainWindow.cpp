@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTableView>
+#include <QThreadPool>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -123,6 +124,8 @@ MainWindow::MainWindow(ConsoleContext& context, ConsoleObserver& observer, MainW
 MainWindow::~MainWindow()
 {
     m_context.setHost(nullptr);
+    // Reads still running on pool threads use the context's storage: they end before what they use does.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void MainWindow::buildActions()

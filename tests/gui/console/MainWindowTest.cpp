@@ -13,7 +13,13 @@
 #include "ConsoleContext.h"
 #include "ConsoleFixture.h"
 #include "ConsoleObserver.h"
+#include "ConsoleServer.h"
 #include "ConsoleTitles.h"
+#include "DataModule.h"
+#include "LogReporter.h"
+#include "ServiceController.h"
+#include "ServiceTexts.h"
+#include "WindowReporter.h"
 #include "EventLog.h"
 #include "MainWindow.h"
 #include "MainWindowTexts.h"
@@ -147,6 +153,31 @@ TEST_F(MainWindowTest, AnsweringNoToTheExitQuestionKeepsTheWindow)
     EXPECT_EQ(MessageBox::lastText(), QStringLiteral("\r\nAre you sure you want to exit ?"));
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     EXPECT_TRUE(m_window->close());
+}
+
+TEST_F(MainWindowTest, StartWithoutAServerRowShowsTheAccountMessageAndStaysStopped)
+{
+    if (!m_settings)
+        return;
+    console::WindowReporter boxes;
+    LogReporter reporter(*m_log, &boxes);
+    DataModule data(*m_settings, reporter);
+    ASSERT_TRUE(data.ConnectToDatabase().ok());
+    ServerOptions options;
+    options.localIp = QStringLiteral("127.0.0.1");
+    options.ports = ListenerPorts{0, 0, 0, 0};
+    console::ConsoleServer server(data, *m_log, reporter, options);
+    console::ConsoleContext context(data.storage(), *m_store, *m_log, &server.service());
+    MainWindow window(context, m_observer,
+                      console::MainWindowSetup{QStringLiteral("127.0.0.1"), nullptr, {}, {}, {}});
+    window.mnServiceClick();
+    EXPECT_FALSE(server.service().running());
+    const auto shown = MessageBox::takeShown();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first().text, QString::fromLatin1(kNoServerAccount));
+    EXPECT_EQ(shown.first().kind, MessageBox::Kind::Error);
+    EXPECT_EQ(window.action(QStringLiteral("mmService"))->text(), QStringLiteral("Start Service"));
+    data.database().closeThisThread();
 }
 
 struct DurationCase {
