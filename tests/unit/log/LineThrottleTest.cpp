@@ -22,8 +22,9 @@ TEST(LineThrottle, AFewLinesPerWindowAndTheRestCounted)
     for (const auto& c : cases) {
         const auto line = throttle.pass(QStringLiteral("a"), t0 + 1h + c.at);
         EXPECT_EQ(line.has_value(), c.expected != nullptr) << c.at.count();
-        if (line && c.expected)
+        if (line && c.expected) {
             EXPECT_EQ(*line, QString::fromLatin1(c.expected)) << c.at.count();
+        }
     }
 }
 
