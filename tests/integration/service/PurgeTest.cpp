@@ -54,8 +54,8 @@ TEST_F(Purge, DeletesInBatchesByTheDateIndex)
                                  {QStringLiteral("2007-10-01"), 3}});
     ASSERT_TRUE(plan.ok()) << plan.error().message;
     ASSERT_TRUE(plan->next());
-    // The condition can use the date index (a function of the column could not).
-    EXPECT_TRUE(plan->value(QStringLiteral("possible_keys")).toString().contains(QStringLiteral("IX_GENERAL_LOG_DATE")))
+    // The condition can use the day index, which leads with the date (a function of the column could not).
+    EXPECT_TRUE(plan->value(QStringLiteral("possible_keys")).toString().contains(QStringLiteral("IX_GENERAL_LOG_DAY")))
         << plan->value(QStringLiteral("possible_keys")).toString().toStdString();
 }
 
