@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 
 #include "api/FpEngineX.h"
+#include "api/OperatingPoints.h"
 #include "lang/Language.h"
 #include "zent/CheckDialog.h"
 #include "zent/Colors.h"
@@ -45,6 +46,10 @@ ZentMain::ZentMain(QWidget* parent)
 
     (void)m_engine->SetEnrollCount(4);
     (void)m_engine->SetEngineOption(0, 2);
+    // A verification compares with one reference: the engine's default (a 10% false-match chance) would let one
+    // stranger in ten through. The door level of the lowest 1:1 setting keeps it near 1 in 100,000.
+    (void)m_engine->SetOneToOneThreshold(
+        fp::OperatingPoints::verificationThreshold(fp::OperatingPoints::kFirstVerificationLevel));
     SetLanguageFile(QStringLiteral("zent.en"));
     emit OnCreate();
 }
