@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -70,8 +71,6 @@ void ServiceWindow::setLabel(const QString& name, const QString& text)
         return;
     label->setText(text);
     label->setVisible(!text.isEmpty());
-    if (isVisible())
-        label->repaint();
 }
 
 void ServiceWindow::setProgress(int position)
@@ -79,8 +78,6 @@ void ServiceWindow::setProgress(int position)
     if (!m_progress)
         return;
     m_progress->setValue(position);
-    if (isVisible())
-        m_progress->repaint();
 }
 
 void ServiceWindow::showEvent(QShowEvent* event)
@@ -96,10 +93,32 @@ void ServiceWindow::showEvent(QShowEvent* event)
 void ServiceWindow::run()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_succeeded = m_work ? m_work() : true;
+    // A thread of its own rather than the pool: a start may take a minute and must neither wait for
+    // nor hold up the windows' background reads. Whatever it creates that must live on (the refresh
+    // timer) is made on the controller's thread; the worker only ever posts to the window thread.
+    m_worker = QThread::create([this] { m_result = m_work ? m_work() : true; });
+    m_worker->setObjectName(QStringLiteral("ServiceWindow"));
+    connect(m_worker, &QThread::finished, this, &ServiceWindow::finished, Qt::QueuedConnection);
+    m_worker->start();
+}
+
+void ServiceWindow::finished()
+{
+    m_worker->wait();
+    m_succeeded = m_result;
     QApplication::restoreOverrideCursor();
     m_done = true;
     accept();
+}
+
+ServiceWindow::~ServiceWindow()
+{
+    if (m_worker) {
+        m_worker->wait();
+        if (!m_done)
+            QApplication::restoreOverrideCursor();
+        delete m_worker;
+    }
 }
 
 void ServiceWindow::reject()

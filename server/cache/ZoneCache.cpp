@@ -72,8 +72,9 @@ int progressStep(qint64 rows)
 }
 
 ZoneCache::ZoneCache(Storage& storage, EventLog& log, TemplateCache& cache)
-    : m_storage(storage), m_log(log), m_cache(cache)
+    : m_storage(storage), m_log(log), m_cache(cache), m_timer(std::make_unique<QTimer>())
 {
+    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { timerTick(); });
 }
 
 ZoneCache::~ZoneCache() = default;
@@ -117,7 +118,7 @@ int ZoneCache::refreshMinutes() const
 
 bool ZoneCache::autoRefreshActive() const
 {
-    return m_timer && m_timer->isActive();
+    return m_refreshArmed;
 }
 
 void ZoneCache::showCounters()
@@ -302,19 +303,42 @@ bool ZoneCache::InitializeAutoRefreshDB()
         std::lock_guard lock(m_mutex);
         m_refreshMinutes = minutes;
     }
-    if (!m_timer) {
-        m_timer = std::make_unique<QTimer>();
-        QObject::connect(m_timer.get(), &QTimer::timeout, [this] { refreshTick(); });
+    {
+        std::lock_guard lock(m_tickMutex);
+        m_refreshArmed = true;
     }
-    m_timer->start(minutes * 60000);
+    setTimer(minutes * 60000);
     m_log.observer().statusBarText(kStatusPanel, refreshRateText(minutes));
     return true;
 }
 
 void ZoneCache::stopAutoRefresh()
 {
-    if (m_timer)
-        m_timer->stop();
+    {
+        // A service stop on a worker thread frees the cache next: the refresh in progress ends first.
+        std::lock_guard lock(m_tickMutex);
+        m_refreshArmed = false;
+    }
+    setTimer(0);
+}
+
+void ZoneCache::setTimer(int intervalMs)
+{
+    // Directly on the timer's own thread, else posted there (never waiting for it).
+    QTimer* timer = m_timer.get();
+    QMetaObject::invokeMethod(timer, [timer, intervalMs] {
+        if (intervalMs > 0)
+            timer->start(intervalMs);
+        else
+            timer->stop();
+    });
+}
+
+void ZoneCache::timerTick()
+{
+    std::lock_guard lock(m_tickMutex);
+    if (m_refreshArmed)
+        refreshTick();
 }
 
 void ZoneCache::refreshTick()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -53,10 +54,12 @@ public:
     // number the last load saw), then moves the watermark and the server's stamp.
     fp::Status RefreshZoneTemplates(const QString& zoneId, const QString& serverId);
     bool SetServerDate(const QString& serverId, const QDateTime& now = QDateTime::currentDateTime());
-    // Reads the refresh period (SYSSETTING 8) and arms the refresh timer on the calling thread,
-    // which must run an event loop and is the thread that destroys this object. False, timer off,
-    // when the setting is missing or unusable.
+    // Reads the refresh period (SYSSETTING 8) and arms the refresh timer. The timer belongs to the
+    // thread that made this object (it must run an event loop and destroy the object); called from
+    // another thread, the arming is posted there. False, timer off, when the setting is missing or
+    // unusable.
     bool InitializeAutoRefreshDB();
+    // From any thread; once it returns no timed refresh runs, and none is in progress.
     void stopAutoRefresh();
     // One tick of the refresh timer, for setServer()'s zone and server.
     void refreshTick();
@@ -67,6 +70,8 @@ private:
     fp::Result<qint64> lastTemplateId();
     void showCounters();
     void logBadTemplate(const QString& paddedUserId, const fp::Error& error);
+    void timerTick();
+    void setTimer(int intervalMs);
 
     Storage& m_storage;
     EventLog& m_log;
@@ -80,7 +85,9 @@ private:
     QString m_zoneId;
     QString m_serverId;
     qint64 m_watermark = 0; // highest TPL_ID the cache has seen
-    std::unique_ptr<QTimer> m_timer;
+    std::unique_ptr<QTimer> m_timer; // lives on the thread that made this object
+    std::atomic<bool> m_refreshArmed{false};
+    std::mutex m_tickMutex; // held by a timed refresh; disarming waits for the one in progress
 };
 
 } // namespace tavo

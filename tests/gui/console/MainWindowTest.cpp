@@ -1,13 +1,19 @@
 // The main window as an observer of the server core: the start-up step and the server information,
-// the client list, reports from worker threads, the dropped second refresh, the exit question.
+// the client list, reports from worker threads, the dropped second refresh, the exit question, a service
+// start that leaves the window thread free.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QApplication>
+#include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "ConsoleContext.h"
@@ -18,6 +24,8 @@
 #include "DataModule.h"
 #include "LogReporter.h"
 #include "ServiceController.h"
+#include "ServiceWindow.h"
+#include "ZoneCache.h"
 #include "ServiceTexts.h"
 #include "WindowReporter.h"
 #include "EventLog.h"
@@ -155,18 +163,36 @@ TEST_F(MainWindowTest, AnsweringNoToTheExitQuestionKeepsTheWindow)
     EXPECT_TRUE(m_window->close());
 }
 
+// The console's service as the program builds it, on the scratch database, with ports of its own.
+struct ConsoleService {
+    ConsoleService(const DbSettings& settings, EventLog& log)
+        : reporter(log, &boxes), data(settings, reporter), connected(data.ConnectToDatabase().ok()),
+          server(data, log, reporter, options())
+    {
+    }
+    static ServerOptions options()
+    {
+        ServerOptions options;
+        options.localIp = QStringLiteral("127.0.0.1");
+        options.ports = ListenerPorts{0, 0, 0, 0};
+        return options;
+    }
+
+    console::WindowReporter boxes;
+    LogReporter reporter;
+    DataModule data;
+    bool connected;
+    console::ConsoleServer server;
+};
+
 TEST_F(MainWindowTest, StartWithoutAServerRowShowsTheAccountMessageAndStaysStopped)
 {
     if (!m_settings)
         return;
-    console::WindowReporter boxes;
-    LogReporter reporter(*m_log, &boxes);
-    DataModule data(*m_settings, reporter);
-    ASSERT_TRUE(data.ConnectToDatabase().ok());
-    ServerOptions options;
-    options.localIp = QStringLiteral("127.0.0.1");
-    options.ports = ListenerPorts{0, 0, 0, 0};
-    console::ConsoleServer server(data, *m_log, reporter, options);
+    ConsoleService console(*m_settings, *m_log);
+    ASSERT_TRUE(console.connected);
+    DataModule& data = console.data;
+    console::ConsoleServer& server = console.server;
     console::ConsoleContext context(data.storage(), *m_store, *m_log, &server.service());
     MainWindow window(context, m_observer,
                       console::MainWindowSetup{QStringLiteral("127.0.0.1"), nullptr, {}, {}, {}});
@@ -177,6 +203,69 @@ TEST_F(MainWindowTest, StartWithoutAServerRowShowsTheAccountMessageAndStaysStopp
     EXPECT_EQ(shown.first().text, QString::fromLatin1(kNoServerAccount));
     EXPECT_EQ(shown.first().kind, MessageBox::Kind::Error);
     EXPECT_EQ(window.action(QStringLiteral("mmService"))->text(), QStringLiteral("Start Service"));
+    data.database().closeThisThread();
+}
+
+// The template load waits behind a table lock that only the window thread lets go, once it sees the
+// start at that step: the start ends because the window thread kept serving events meanwhile (a
+// blocked window thread would see nothing; the lock then goes after 20 s and the test fails).
+TEST_F(MainWindowTest, TheWindowThreadServesEventsWhileTheServiceStarts)
+{
+    if (!m_settings)
+        return;
+    exec(QStringLiteral("INSERT INTO ZONE(ZN_ID, ZN_NAME) VALUES (1, 'zone1')"));
+    exec(QStringLiteral("INSERT INTO SERVER(SVR_ID, SVR_NAME, SVR_IP, ZN_ID) VALUES (1, 'svr1', '127.0.0.1', 1)"));
+    ConsoleService console(*m_settings, *m_log);
+    ASSERT_TRUE(console.connected);
+    DataModule& data = console.data;
+    console::ConsoleServer& server = console.server;
+
+    Database lockDatabase(*m_settings);
+    std::promise<bool> locked;
+    std::promise<void> release;
+    std::thread holder([&lockDatabase, &locked, released = release.get_future()] {
+        if (auto db = lockDatabase.connection()) {
+            QSqlQuery lock(*db);
+            const bool ok = lock.exec(QStringLiteral("LOCK TABLES TEMPLATE WRITE"));
+            locked.set_value(ok);
+            if (ok) {
+                released.wait_for(std::chrono::seconds(20));
+                lock.exec(QStringLiteral("UNLOCK TABLES"));
+            }
+        } else {
+            locked.set_value(false);
+        }
+        lockDatabase.closeThisThread();
+    });
+    const bool isLocked = locked.get_future().get();
+    bool releasedByWindowThread = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<console::ServiceWindow*>(widget);
+            if (window && window->isVisible()
+                && window->label(QString::fromLatin1(kStatusLabel))->text() == QStringLiteral("Loading User Data...")) {
+                watch.stop();
+                releasedByWindowThread = true;
+                release.set_value();
+            }
+        }
+    });
+    watch.start(10);
+    const bool started = isLocked
+        && console::ServiceWindow::runService(server.service(), ServiceMode::Start, m_observer, m_window.get());
+    watch.stop();
+    if (!releasedByWindowThread)
+        release.set_value();
+    holder.join();
+    ASSERT_TRUE(isLocked);
+    EXPECT_TRUE(releasedByWindowThread);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(server.service().running());
+    EXPECT_TRUE(server.service().zoneCache().autoRefreshActive());
+    console::ServiceWindow::runService(server.service(), ServiceMode::Stop, m_observer, m_window.get());
+    EXPECT_FALSE(server.service().running());
+    EXPECT_FALSE(server.service().zoneCache().autoRefreshActive());
     data.database().closeThisThread();
 }
 

@@ -1,10 +1,16 @@
 // The Services Control and House Keeping windows: they show what the controller reports while it
-// works, run the work only once on screen, and close by themselves.
+// works, run the work off the window thread once on screen, and close by themselves.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <future>
 
 #include "ConsoleObserver.h"
 #include "MessageBox.h"
@@ -13,31 +19,44 @@
 namespace tavo::console {
 namespace {
 
-TEST(ServiceWindow, ShowsTheStepsWhileTheWorkRunsThenCloses)
+// The work runs off the window thread and is held until the window thread has looked at the window:
+// the steps reported so far are shown, Escape does not close it, and it closes by itself afterwards.
+TEST(ServiceWindow, ShowsTheStepsWhileTheWorkRunsOffTheWindowThreadThenCloses)
 {
     MessageBox::setTestMode(true);
     ConsoleObserver observer;
-    QStringList seen;
-    ServiceWindow* window = nullptr;
-    ServiceWindow dialog(ServiceWindow::Kind::ServicesControl, observer, [&] {
-        seen << QString::number(window->isVisible());
+    std::atomic<bool> offWindowThread{false};
+    std::promise<void> looked;
+    ServiceWindow dialog(ServiceWindow::Kind::ServicesControl, observer, [&, seen = looked.get_future().share()] {
+        offWindowThread = QThread::currentThread() != QCoreApplication::instance()->thread();
         observer.serviceLabel(QStringLiteral("title"), QStringLiteral("Vellor Meru is being started ..."));
         observer.serviceLabel(QStringLiteral("total"), QStringLiteral("120 Templates"));
         observer.serviceProgress(41);
-        seen << window->label(QStringLiteral("title"))->text() << window->label(QStringLiteral("total"))->text()
-             << QString::number(window->progressBar()->value());
+        seen.wait_for(std::chrono::seconds(20)); // a window thread that never looks fails the test, late
         observer.serviceLabel(QStringLiteral("total"), QString());
-        seen << QString::number(window->label(QStringLiteral("total"))->isVisible());
-        QTest::keyClick(window, Qt::Key_Escape); // cannot be closed while working
-        seen << QString::number(window->isVisible());
         return true;
     });
-    window = &dialog;
+    QStringList seen;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (dialog.progressBar()->value() != 41)
+            return;
+        look.stop();
+        seen << dialog.label(QStringLiteral("title"))->text() << dialog.label(QStringLiteral("total"))->text()
+             << QString::number(dialog.working());
+        QTest::keyClick(&dialog, Qt::Key_Escape); // cannot be closed while working
+        seen << QString::number(dialog.isVisible());
+        looked.set_value();
+    });
+    look.start(5);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Services Control"));
     dialog.exec();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("1"), QStringLiteral("Vellor Meru is being started ..."),
-                                 QStringLiteral("120 Templates"), QStringLiteral("41"), QStringLiteral("0"),
-                                 QStringLiteral("1")}));
+    EXPECT_TRUE(offWindowThread);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Vellor Meru is being started ..."), QStringLiteral("120 Templates"),
+                                 QStringLiteral("1"), QStringLiteral("1")}));
+    const QLabel* total = dialog.label(QStringLiteral("total"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_TRUE(total->isHidden());
     EXPECT_TRUE(dialog.succeeded());
     EXPECT_FALSE(dialog.isVisible());
 }
@@ -45,17 +64,12 @@ TEST(ServiceWindow, ShowsTheStepsWhileTheWorkRunsThenCloses)
 TEST(ServiceWindow, HouseKeepingSaysWhatItDoes)
 {
     ConsoleObserver observer;
-    QString shown;
-    ServiceWindow* window = nullptr;
-    ServiceWindow dialog(ServiceWindow::Kind::HouseKeeping, observer, [&] {
-        shown = window->label(QStringLiteral("purgeTitle"))->text() + QLatin1Char('|')
-            + window->label(QStringLiteral("purgeWait"))->text();
-        return false;
-    });
-    window = &dialog;
+    ServiceWindow dialog(ServiceWindow::Kind::HouseKeeping, observer, [] { return false; });
     dialog.exec();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("House Keeping"));
-    EXPECT_EQ(shown, QStringLiteral("Transaction is being purged.|Please wait ..."));
+    EXPECT_EQ(dialog.label(QStringLiteral("purgeTitle"))->text() + QLatin1Char('|')
+                  + dialog.label(QStringLiteral("purgeWait"))->text(),
+              QStringLiteral("Transaction is being purged.|Please wait ..."));
     EXPECT_FALSE(dialog.succeeded());
 }
 
