@@ -66,7 +66,7 @@ unset password
 {
   echo "INSERT INTO ZONE(ZN_ID, ZN_NAME) VALUES (1, 'Bench');"
   echo "INSERT INTO SERVER(SVR_ID, SVR_NAME, SVR_IP, ZN_ID) VALUES (1, 'bench', '127.0.0.1', 1);"
-  echo "INSERT INTO DEVICE(DEV_ID, DEV_IP, DEV_VALID, SVR_ID) VALUES (1, '$STATION', 'Y', 1);"
+  echo "INSERT INTO DEVICE(DEV_ID, DEV_IP, DEV_MODEL, DEV_VALID, SVR_ID) VALUES (1, '$STATION', 'ZENT Scanner', 'Y', 1);"
 } | mariadb_admin_sql "$DB"
 
 # Two probe fingers go into the gallery from impression 1; the station presses impression 2 of the first. The

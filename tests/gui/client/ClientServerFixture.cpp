@@ -10,7 +10,9 @@ void ClientServerFixture::SetUp()
     ProtocolsFixture::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
+    // The server admits only enabled scanner stations of its own on the station port.
     addDevice(kStationDevice, QStringLiteral("127.0.0.3"), "Y");
+    exec(QStringLiteral("UPDATE DEVICE SET DEV_MODEL='ZENT Scanner' WHERE DEV_IP='127.0.0.3'"));
     ASSERT_TRUE(m_config.isValid() && m_scanner.isValid() && m_staging.isValid());
     m_settings = std::make_unique<ClientSettings>(m_config.path());
     ASSERT_TRUE(m_settings
