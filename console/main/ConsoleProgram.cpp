@@ -19,9 +19,6 @@
 #include "LogReporter.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
-#ifdef TAVO_CONSOLE_HAS_SCANNER_CONTROL
-#include "zent/ZentMain.h"
-#endif
 #include "MessageBox.h"
 #include "ServerIdentity.h"
 #include "ServerOptions.h"
@@ -105,10 +102,6 @@ int runConsole(int argc, char** argv)
         MainWindow window(context, observer,
                           MainWindowSetup{options.localIp, &server.clients(), data.connectedServer(),
                                           data.connectedDatabase(), EngineVersion(defaultEngineLibraryPath())});
-#ifdef TAVO_CONSOLE_HAS_SCANNER_CONTROL
-        // The scanner control lives in the main window, hidden, as hosts of the control expect.
-        window.hostScannerControl(new zent::ZentMain);
-#endif
         {
             LoginWindow login(data.storage());
             if (login.exec() != QDialog::Accepted)

@@ -1,6 +1,7 @@
 // The main window's layout: menus, tool bar, the three panels, the memos, the status bar, the tray.
 #include "MainWindow.h"
 
+
 #include <QAction>
 #include <QApplication>
 #include <QGridLayout>
@@ -26,6 +27,9 @@
 #include "ConsoleObserver.h"
 #include "ConsoleTitles.h"
 #include "RowTableModel.h"
+#ifdef TAVO_CONSOLE_HAS_SCANNER_CONTROL
+#include "zent/ZentMain.h"
+#endif
 
 namespace tavo::console {
 namespace {
@@ -104,6 +108,10 @@ MainWindow::MainWindow(ConsoleContext& context, ConsoleObserver& observer, MainW
     setCentralWidget(main);
     buildStatusBar();
     buildTray();
+#ifdef TAVO_CONSOLE_HAS_SCANNER_CONTROL
+    // The scanner control lives in the main window, hidden, as hosts of the control expect.
+    hostScannerControl(new zent::ZentMain);
+#endif
 
     connect(&m_observer, &ConsoleObserver::eventLineAdded, this, &MainWindow::addEventLine);
     connect(&m_observer, &ConsoleObserver::statusLineAdded, this, &MainWindow::addStatusLine);

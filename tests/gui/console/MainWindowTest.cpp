@@ -89,6 +89,10 @@ TEST_F(MainWindowTest, NoServerRowShowsDashAndZeros)
     EXPECT_EQ(m_window->windowTitle(), QString::fromLatin1(console::kMainCaption));
     EXPECT_EQ(m_window->statusPanel(4)->text(), QStringLiteral("  DB Server : dbhost  DB : tavo_test"));
     EXPECT_EQ(m_window->statusPanel(2)->text(), QStringLiteral("  TAVO Engine Version : 1.0.0"));
+    // The window hosts one scanner control, never shown.
+    const QWidget* control = m_window->findChild<QWidget*>(QStringLiteral("ZentMain"));
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->isVisible());
 }
 
 TEST_F(MainWindowTest, ServerRowWhoseZoneIsMissing)
