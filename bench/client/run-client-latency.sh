@@ -88,7 +88,7 @@ for size in "${SIZES[@]}"; do
     sleep 0.1
     waited=$((waited + 1))
   done
-  expected="$(printf '%05d' "$((size - 1))")"
+  expected=99001 # the user of the first finger enrolled from an image (the gallery tool's numbering)
   result="$("$LATENCY" --server 127.0.0.1 --port "$PORT_STATION" --from "$STATION" --repeat "$REPEAT" \
     --expect "$expected" "${PROBES[0]}" 2>"$WORK/latency.err" || { cat "$WORK/latency.err" >&2; echo failed; })"
   kill -TERM "$SERVER_PID"

@@ -47,35 +47,49 @@ std::string imageTemplate(fp::FpEngineX& engine, const std::string& path)
     return text ? *text : std::string();
 }
 
+// User numbers have five digits: past kGalleryUsers the synthetic templates become further fingers of the same users,
+// and the fingers enrolled from images belong to users from kFirstImageUser on.
+constexpr int kGalleryUsers = 99000;
+constexpr int kFirstImageUser = kGalleryUsers + 1;
+
 int sql(int users, int zone, const std::vector<std::string>& images)
 {
     fp::FpEngineX engine;
     std::printf("DELETE FROM TEMPLATE;\nDELETE FROM USER;\n");
     constexpr int kBatch = 500;
-    auto emit = [&](int first, int last, auto textOf) {
+    // Templates first..last, template t of user userOf(t) at finger indexOf(t).
+    auto emit = [&](int first, int last, auto userOf, auto indexOf, auto textOf) {
         for (int start = first; start <= last; start += kBatch) {
             const int end = std::min(last, start + kBatch - 1);
-            std::string users_sql = "INSERT INTO USER(USER_ID, USER_NAME, ZN_ID, TZG_ID, USER_VALID) VALUES ";
-            std::string templates_sql = "INSERT INTO TEMPLATE(USER_ID, TPL_INDEX, TPL_DATA, DATE) VALUES ";
-            for (int user = start; user <= end; ++user) {
-                const std::string sep = user == start ? "" : ",";
-                users_sql += sep + "(" + std::to_string(user) + ",'BENCH " + std::to_string(user) + "',"
-                             + std::to_string(zone) + ",1,'Y')";
+            std::string users_sql;
+            std::string templates_sql;
+            for (int t = start; t <= end; ++t) {
+                const std::string user = std::to_string(userOf(t));
+                if (indexOf(t) == 0)
+                    users_sql += std::string(users_sql.empty() ? "" : ",") + "(" + user + ",'BENCH " + user + "',"
+                                 + std::to_string(zone) + ",1,'Y')";
                 // Base64 text: nothing in it needs quoting.
-                templates_sql += sep + "(" + std::to_string(user) + ",0,'" + textOf(user) + "',NOW())";
+                templates_sql += std::string(templates_sql.empty() ? "" : ",") + "(" + user + ","
+                                 + std::to_string(indexOf(t)) + ",'" + textOf(t) + "',NOW())";
             }
-            std::printf("%s;\n%s;\n", users_sql.c_str(), templates_sql.c_str());
+            if (!users_sql.empty())
+                std::printf("INSERT INTO USER(USER_ID, USER_NAME, ZN_ID, TZG_ID, USER_VALID) VALUES %s;\n",
+                            users_sql.c_str());
+            std::printf("INSERT INTO TEMPLATE(USER_ID, TPL_INDEX, TPL_DATA, DATE) VALUES %s;\n", templates_sql.c_str());
         }
     };
-    emit(1, users, [&](int user) { return engine.EncodeTemplate(syntheticTemplate(user)).value(); });
+    emit(
+        1, users, [](int t) { return (t - 1) % kGalleryUsers + 1; }, [](int t) { return (t - 1) / kGalleryUsers; },
+        [&](int t) { return engine.EncodeTemplate(syntheticTemplate(t)).value(); });
     for (std::size_t i = 0; i < images.size(); ++i) {
         const std::string text = imageTemplate(engine, images[i]);
         if (text.empty()) {
             std::fprintf(stderr, "no template in %s\n", images[i].c_str());
             return 1;
         }
-        const int user = users + 1 + static_cast<int>(i);
-        emit(user, user, [&](int) { return text; });
+        const int user = kFirstImageUser + static_cast<int>(i);
+        emit(
+            user, user, [](int t) { return t; }, [](int) { return 0; }, [&](int) { return text; });
     }
     return 0;
 }
