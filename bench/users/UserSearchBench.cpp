@@ -1,7 +1,7 @@
 // The user window's reads with 100,000 users in a scratch database of the test server (TAVO_TEST_DB_*
 // as test.sh sets them; run it with the private MariaDB started): the first page of a search, a page
 // move, and the type-ahead of one key. Targets: 300 ms, 300 ms and 100 ms.
-//   TAVO_BENCH_USERS  number of users (default 100000)
+//   TAVO_BENCH_USERS  number of users (default 99999, every five-digit user number)
 #include "Database.h"
 #include "FailureReporter.h"
 #include "Storage.h"
@@ -47,14 +47,17 @@ Users& users()
         made->database = std::make_unique<Database>(*settings);
         made->storage = std::make_unique<Storage>(*made->database, made->reporter);
         const char* env = std::getenv("TAVO_BENCH_USERS");
-        made->count = env ? std::atoi(env) : 100000;
+        made->count = env ? std::atoi(env) : 99999;
         (void)made->storage->query({QStringLiteral("INSERT INTO ZONE(ZN_ID, ZN_NAME) VALUES (1, 'North')"), {}});
         (void)made->storage->query({QStringLiteral("INSERT INTO DEPARTMENT(DEP_ID, DEP_NAME, ZN_ID) VALUES (1, 'Sales', 1)"), {}});
-        (void)made->storage->query(
+        auto filled = made->storage->query(
             {QStringLiteral("INSERT INTO USER(USER_ID, USER_NAME, FULL_NAME, USER_EMPNO, DEP_ID, REG_DATE) "
                             "SELECT seq, CONCAT('N', seq), CONCAT('Person ', seq), CONCAT('E', seq), seq % 2, NOW() FROM seq_1_to_%1")
                  .arg(made->count),
              {}});
+        // Timings over an empty table would say nothing.
+        if (!filled)
+            made->why = QStringLiteral("the users could not be written: ") + QString::fromStdString(filled.error().message);
         return made;
     }();
     return *u;
