@@ -87,7 +87,7 @@ void prepare(Bench& made)
             "1 + seq MOD 250), 1 + seq MOD 100, 'Y' FROM seq_1_to_200",
             "INSERT INTO USER(USER_ID, USER_NAME, FULL_NAME, USER_EMPNO, DEP_ID, SEC_ID, ZN_ID, REG_DATE) "
             "SELECT seq, CONCAT('u', seq), CONCAT('User ', seq), seq, 1 + seq MOD 1000, 1 + seq MOD 50, "
-            "IF(seq MOD 10 = 0, 1 + seq MOD 100, 0), NOW() FROM seq_1_to_100000",
+            "IF(seq MOD 10 = 0, 1 + seq MOD 100, 0), NOW() FROM seq_1_to_99999",
         };
         for (const char* sql : fill)
             if (!run(*made.storage, QString::fromLatin1(sql), made.error))

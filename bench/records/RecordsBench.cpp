@@ -20,7 +20,7 @@ namespace {
 using tavo::admin::TransactionCriteria;
 using tavo::admin::TransactionView;
 
-constexpr int kUsers = 100000;
+constexpr int kUsers = 99999; // every five-digit user number
 constexpr int kTransactions = 1000000;
 const QDate kFirstDay(2025, 1, 1);
 
