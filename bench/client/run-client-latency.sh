@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/common.sh
 source scripts/mariadb.sh
+source scripts/bench-db.sh
 
 BUILD="${1:-build/release}"
 shift || true
@@ -36,10 +37,7 @@ SERVER_PID=""
 finish() {
   local rc=$?
   [ -n "$SERVER_PID" ] && kill -TERM "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null
-  if mariadb_is_running; then
-    printf "DROP DATABASE IF EXISTS %s;\nDROP USER IF EXISTS '%s'@'localhost';\nDROP USER IF EXISTS '%s'@'127.0.0.1';\n" \
-      "$DB" "$ACCOUNT" "$ACCOUNT" | mariadb_admin_sql || true
-  fi
+  bench_database_drop "$DB" "$ACCOUNT"
   mariadb_stop_if_started
   rm -rf "$WORK"
   exit "$rc"
@@ -52,16 +50,7 @@ chmod 700 "$WORK/runtime"
 export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" XDG_DATA_HOME="$WORK/data"
 export TAVO_LOOPBACK_ONLY=1
 
-printf 'DROP DATABASE IF EXISTS %s;\nCREATE DATABASE %s CHARACTER SET utf8mb4;\n' "$DB" "$DB" | mariadb_admin_sql
-mariadb_admin_sql "$DB" < db/schema.sql
-mariadb_admin_sql "$DB" < db/seed.sql
-password="$(random_password)"
-mariadb_grant_user "$ACCOUNT" "$password" "$DB"
-port_args=()
-[ "$TAVO_DB_PORT" != 3306 ] && port_args=(--port "$TAVO_DB_PORT")
-printf '%s' "$password" | "$DBSETUP" configure --host 127.0.0.1 --database "$DB" --user "$ACCOUNT" "${port_args[@]}" \
-  --password-stdin >/dev/null
-unset password
+bench_database_create "$DB" "$ACCOUNT" "$DBSETUP"
 
 {
   echo "INSERT INTO ZONE(ZN_ID, ZN_NAME) VALUES (1, 'Bench');"
@@ -69,8 +58,8 @@ unset password
   echo "INSERT INTO DEVICE(DEV_ID, DEV_IP, DEV_MODEL, DEV_VALID, SVR_ID) VALUES (1, '$STATION', 'ZENT Scanner', 'Y', 1);"
 } | mariadb_admin_sql "$DB"
 
-# Two probe fingers go into the gallery from impression 1; the station presses impression 2 of the first. The
-# gallery's synthetic users come first, so a size of S holds S - 2 of them and the probes are users S - 1 and S.
+# Two probe fingers go into the gallery from impression 1; the station presses impression 2 of the first. A size of
+# S holds S - 2 synthetic templates and the two probes (users 99001 and 99002 in the gallery tool's numbering).
 "$SYNTH" --fingers 2 --impressions 2 --first-id 1 --format png --out "$WORK/fingers" >/dev/null
 ENROLLED=("$WORK"/fingers/*_1.png)
 PROBES=("$WORK"/fingers/*_2.png)

@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/common.sh
 source scripts/mariadb.sh
+source scripts/bench-db.sh
 
 BUILD="${1:-build/release}"
 shift || true
@@ -32,11 +33,7 @@ WORK="$(mktemp -d)"
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (package xvfb)" >&2; exit 1; }
 finish() {
   local rc=$?
-  # The gallery and its account are of no use after the run (the account's password was never kept).
-  if mariadb_is_running; then
-    printf "DROP DATABASE IF EXISTS %s;\nDROP USER IF EXISTS '%s'@'localhost';\nDROP USER IF EXISTS '%s'@'127.0.0.1';\n" \
-      "$DB" "$ACCOUNT" "$ACCOUNT" | mariadb_admin_sql || true
-  fi
+  bench_database_drop "$DB" "$ACCOUNT"
   mariadb_stop_if_started
   rm -rf "$WORK"
   exit "$rc"
@@ -48,16 +45,7 @@ mkdir -p "$WORK/config" "$WORK/runtime" "$WORK/data" "$WORK/log"
 chmod 700 "$WORK/runtime"
 export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" XDG_DATA_HOME="$WORK/data"
 
-printf 'DROP DATABASE IF EXISTS %s;\nCREATE DATABASE %s CHARACTER SET utf8mb4;\n' "$DB" "$DB" | mariadb_admin_sql
-mariadb_admin_sql "$DB" < db/schema.sql
-mariadb_admin_sql "$DB" < db/seed.sql
-password="$(random_password)"
-mariadb_grant_user "$ACCOUNT" "$password" "$DB"
-port_args=()
-[ "$TAVO_DB_PORT" != 3306 ] && port_args=(--port "$TAVO_DB_PORT")
-printf '%s' "$password" | "$DBSETUP" configure --host 127.0.0.1 --database "$DB" --user "$ACCOUNT" "${port_args[@]}" \
-  --password-stdin >/dev/null
-unset password
+bench_database_create "$DB" "$ACCOUNT" "$DBSETUP"
 
 # Terminals 127.0.0.2 .. 127.0.0.(K+1), enabled; room for all of them at once on the terminal port.
 {
