@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QTableView>
 
 #include "ConsoleContext.h"
+#include "EnableKeyRule.h"
 #include "LookupBox.h"
 #include "RowTableModel.h"
 #include "ServiceController.h"
@@ -32,6 +34,32 @@ TerminalActions actionsOf(ConsoleContext& context)
     };
     return actions;
 }
+
+// Applies the Enable box's key rule to the keys typed into it.
+class EnableKeyFilter : public QObject {
+public:
+    explicit EnableKeyFilter(QComboBox* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_box || event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Ctrl+P types character 16 on some platforms and nothing on others.
+        QString typed = key->text();
+        if (key->key() == Qt::Key_P && key->modifiers() == Qt::ControlModifier)
+            typed = QString(QChar(16));
+        const auto outcome = enableBoxKey(typed, m_box->currentText());
+        if (!outcome)
+            return false;
+        m_box->setCurrentIndex(m_box->findText(outcome->boxText));
+        return !outcome->passOn;
+    }
+
+private:
+    QComboBox* m_box;
+};
 
 QLabel* valueLabel(QWidget* parent)
 {
@@ -90,6 +118,7 @@ void TerminalWindow::build(const QString& selectIp)
     m_valid = new QComboBox(details);
     m_valid->setObjectName(QStringLiteral("dbValid"));
     m_valid->addItems({QStringLiteral("Y"), QStringLiteral("N")});
+    new EnableKeyFilter(m_valid);
     m_validText = valueLabel(details);
     m_serial = valueLabel(details);
     m_modelBox = new QLineEdit(details);
@@ -210,7 +239,7 @@ void TerminalWindow::showRecord()
     m_ipText->setText(r.ip);
     m_id->setText(r.devId);
     m_idText->setText(r.devId);
-    m_valid->setCurrentIndex(r.valid == QLatin1String("Y") ? 0 : 1);
+    m_valid->setCurrentIndex(m_valid->findText(r.valid));
     m_validText->setText(r.valid);
     m_serial->setText(r.serialNumber);
     m_modelBox->setText(r.model);

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,6 +130,53 @@ TEST_F(TerminalWindowTest, savingWithoutAnAddressOrNumberAsksForIt)
     window.toolBar().saveAction()->trigger();
     EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Please fill in Dev. ID!"));
     EXPECT_TRUE(window.pattern().editing());
+}
+
+TEST_F(TerminalWindowTest, theEnableBoxTakesOneLetterYOrN)
+{
+    if (!m_storage)
+        return;
+    console::TerminalWindow window(*m_storage, actions());
+    window.toolBar().addAction()->trigger(); // a new terminal starts as "N"
+    QComboBox* box = window.enableBox();
+    struct Case {
+        const char* what;
+        QString before;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        QString after;
+    };
+    const Case cases[] = {
+        {"y", QStringLiteral("N"), Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"), QStringLiteral("Y")},
+        {"Y", QStringLiteral("N"), Qt::Key_Y, Qt::ShiftModifier, QStringLiteral("Y"), QStringLiteral("Y")},
+        {"n", QStringLiteral("Y"), Qt::Key_N, Qt::NoModifier, QStringLiteral("n"), QStringLiteral("N")},
+        {"N again", QStringLiteral("N"), Qt::Key_N, Qt::ShiftModifier, QStringLiteral("N"), QStringLiteral("N")},
+        {"another letter", QStringLiteral("Y"), Qt::Key_X, Qt::NoModifier, QStringLiteral("x"), QStringLiteral("Y")},
+        {"a digit", QStringLiteral("N"), Qt::Key_1, Qt::NoModifier, QStringLiteral("1"), QStringLiteral("N")},
+        {"space", QStringLiteral("Y"), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), QStringLiteral("Y")},
+        {"backspace", QStringLiteral("Y"), Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), QString()},
+        {"enter", QStringLiteral("N"), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), QString()},
+        {"ctrl+p", QStringLiteral("Y"), Qt::Key_P, Qt::ControlModifier, QString(QChar(16)), QString()},
+        {"a letter into the empty box", QString(), Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"), QStringLiteral("Y")},
+        {"up arrow keeps its meaning", QStringLiteral("N"), Qt::Key_Up, Qt::NoModifier, QString(), QStringLiteral("Y")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box->setCurrentIndex(box->findText(c.before));
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, c.text);
+        QCoreApplication::sendEvent(box, &press);
+        EXPECT_EQ(box->currentText(), c.after);
+    }
+    // Whatever the box holds, a terminal saved without its details is stored disabled.
+    QTest::keyClicks(window.ipBox(), kSilentIp);
+    QTest::keyClicks(window.idBox(), QStringLiteral("3"));
+    box->setCurrentIndex(box->findText(QStringLiteral("Y")));
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    QSignalSpy reading(&window.model(), &console::TerminalModel::readingChanged);
+    window.toolBar().saveAction()->trigger();
+    ASSERT_TRUE(readEnded(reading));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DEV_VALID FROM DEVICE WHERE DEV_ID=3")), QStringLiteral("N"));
 }
 
 } // namespace
