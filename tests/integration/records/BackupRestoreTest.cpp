@@ -2,9 +2,15 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include "BackupRestore.h"
+#include "IdentificationServer.h"
 #include "RecordsFixture.h"
+#include "SyntheticFinger.h"
+#include "TerminalRequestEncoder.h"
 
 namespace tavo::test {
 namespace {
@@ -32,22 +38,52 @@ protected:
         auto q = m_storage->query({QStringLiteral("CHECKSUM TABLE ") + table, {}});
         return q && q->next() ? q->value(1).toString() : QStringLiteral("<error>");
     }
+    // Today's transactions as "user,terminal,server" lines, once count of them are written.
+    QString todaysTransactions(int count)
+    {
+        const QString sql = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(',', USER_ID, DEV_ID, SVR_ID) SEPARATOR ' ') "
+                                           "FROM GENERAL_LOG WHERE LOG_DATE = CURDATE()");
+        const QString wanted = QString::number(count);
+        for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
+            if (scalar(QStringLiteral("SELECT COUNT(*) FROM GENERAL_LOG WHERE LOG_DATE = CURDATE()")) == wanted)
+                break;
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        return scalar(sql);
+    }
 };
 
-TEST_F(BackupRestoreTest, aRestoredBackupGivesEveryTableItsChecksumBack)
+TEST_F(BackupRestoreTest, aRestoredBackupGivesEveryTableItsChecksumBackAndTheTerminalItsUser)
 {
     if (!m_storage)
         return;
+    setSetting(7, QStringLiteral("0"));
     addZone(1);
-    addServer(1, 1);
+    addServer(1, 1); // 127.0.0.1
     addDevice(1, QStringLiteral("127.0.0.2"), 1, QStringLiteral("SN-1"));
-    addUser(1, QStringLiteral("o'hara"));
-    exec(QStringLiteral("INSERT INTO TEMPLATE(USER_ID, TPL_INDEX, TPL_DATA) VALUES (1, 0, ?)"), {QString(3000, QLatin1Char('A'))});
+    addUser(1, QStringLiteral("o'hara"), 0, 1);
     addTransactions(1, QStringLiteral("2026-01-02"), 300);
+    QTemporaryDir dir;
+    IdentificationServer server(settings(), QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"),
+                                dir.filePath(QStringLiteral("server")));
+    ASSERT_TRUE(server.openSpool());
+    exec(QStringLiteral("INSERT INTO TEMPLATE(USER_ID, TPL_INDEX, TPL_DATA, DATE) VALUES (1, 0, ?, NOW())"),
+         {QString::fromStdString(templateOfImage(server.engine(), syntheticFingerPgm(7001, 1)))});
+    protocol::TerminalRequest identify;
+    identify.command = 1;
+    identify.terminalNo = 1;
+    identify.image = syntheticFingerPgm(7001, 2);
+    const std::vector<std::uint8_t> request = protocol::encodeTerminalRequest(identify);
+
+    // The terminal's user is recognised and the transaction written before the backup...
+    ASSERT_TRUE(server.fullLoad()) << server.dialogs().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(server.identify(request), 1);
+    EXPECT_EQ(todaysTransactions(1), QStringLiteral("00001,1,1"));
+    ASSERT_TRUE(server.service().StartService(ServiceMode::Stop)); // as Restore does
     const auto before = checksums();
     ASSERT_GE(before.size(), 14);
 
-    QTemporaryDir dir;
     const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
     auto path = admin::backupDatabase(settings(), dir.path(), when);
     ASSERT_TRUE(path.ok()) << path.error().message;
@@ -59,10 +95,16 @@ TEST_F(BackupRestoreTest, aRestoredBackupGivesEveryTableItsChecksumBack)
     exec(QStringLiteral("DELETE FROM GENERAL_LOG WHERE GLOG_ID % 2 = 0"));
     exec(QStringLiteral("UPDATE USER SET USER_NAME='changed'"));
     exec(QStringLiteral("DELETE FROM DEVICE"));
+    exec(QStringLiteral("DELETE FROM TEMPLATE"));
     ASSERT_NE(checksums(), before);
     const auto restored = admin::restoreDatabase(settings(), *path);
     ASSERT_TRUE(restored.ok()) << restored.error().message;
     EXPECT_EQ(checksums(), before);
+
+    // ...and again after the restore, from the templates, terminal and user of the dump.
+    ASSERT_TRUE(server.fullLoad()) << server.dialogs().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(server.identify(request), 1);
+    EXPECT_EQ(todaysTransactions(2), QStringLiteral("00001,1,1 00001,1,1"));
 }
 
 TEST_F(BackupRestoreTest, anUnreadableDumpIsRefusedBeforeAnythingChanges)
