@@ -4,7 +4,13 @@
 // opened without the main window).
 #include <QString>
 
+#include <optional>
+
 class QWidget;
+
+namespace tavo {
+enum class ServiceMode;
+}
 
 namespace tavo::console {
 
@@ -22,6 +28,9 @@ public:
     // Purges old transactions in the "House Keeping" window, shown over parent; false when no window
     // could be shown (no main window or no service).
     virtual bool runHouseKeeping(QWidget* /*parent*/) { return false; }
+    // Starts or stops the identification service in the "Services Control" window, shown over parent:
+    // whether it worked, or nothing when no window could be shown (no main window or no service).
+    virtual std::optional<bool> runServiceCommand(ServiceMode /*mode*/, QWidget* /*parent*/) { return std::nullopt; }
 };
 
 } // namespace tavo::console

@@ -59,6 +59,7 @@ public:
     void displayServerInformation() override;
     void restartService(QWidget* parent) override;
     bool runHouseKeeping(QWidget* parent) override;
+    std::optional<bool> runServiceCommand(ServiceMode mode, QWidget* parent) override;
 
     // DisplayServerInformation in the background; false when dropped because a run is still going.
     bool requestServerInformation();

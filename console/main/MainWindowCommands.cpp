@@ -161,6 +161,16 @@ bool MainWindow::runHouseKeeping(QWidget* parent)
     return true;
 }
 
+std::optional<bool> MainWindow::runServiceCommand(ServiceMode mode, QWidget* parent)
+{
+    ServiceController* service = m_context.service();
+    if (!service)
+        return std::nullopt;
+    const bool done = ServiceWindow::runService(*service, mode, m_observer, parent ? parent : this);
+    setServiceCaption(service->running() ? QStringLiteral("Stop Service") : QStringLiteral("Start Service"));
+    return done;
+}
+
 void MainWindow::setServiceCaption(const QString& caption)
 {
     QAction* toggle = action(QStringLiteral("mmService"));

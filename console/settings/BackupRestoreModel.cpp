@@ -99,8 +99,13 @@ void BackupRestoreModel::restoreChecked(const QString& path, const QString& prob
         return;
     }
     m_restartAfterRestore = m_actions.serviceRunning();
-    if (m_restartAfterRestore)
-        m_actions.stopService();
+    if (m_restartAfterRestore && !m_actions.stopService()) {
+        // The dump is loaded only into a database that no running service reads.
+        const QString error = QStringLiteral("the identification service could not be stopped");
+        m_actions.sysLog(QStringLiteral("Restore Database Failed. File:") + path + QStringLiteral(" Error:") + error);
+        finished(QStringLiteral("Restore Database Failed\n\rError : ") + error, {});
+        return;
+    }
     const DbSettings settings = m_settings;
     runInBackground<QString>(
         this, [settings, path] { return errorText(admin::restoreDatabase(settings, path)); },

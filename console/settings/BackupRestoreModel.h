@@ -1,8 +1,9 @@
 #pragma once
 // What "Backup and Restore Database" does, without widgets. Backup writes one compressed dump into
 // the chosen folder and says where. Restore asks, offers the dumps of the chosen folder newest
-// first, refuses a dump that cannot be read before anything changes, stops a running service, loads
-// the dump and starts the service again (which reloads its cache). The dump tools run off the
+// first, refuses a dump that cannot be read before anything changes, stops a running service (a
+// service that does not stop leaves the database untouched), loads the dump and starts the service
+// again (which reloads its cache). The dump tools run off the
 // window thread; done() tells when a command has finished.
 #include <QFileInfo>
 #include <QObject>
@@ -19,8 +20,9 @@ namespace tavo::console {
 struct BackupActions {
     std::function<void(const QString&)> sysLog;
     std::function<bool()> serviceRunning;
-    std::function<void()> stopService;
-    std::function<void()> startService;
+    // Stop and start of the identification service; false when the command failed.
+    std::function<bool()> stopService;
+    std::function<bool()> startService;
     // Picks one of the dumps (file names, newest first); empty when the operator declines.
     std::function<QString(const QStringList&)> chooseDump;
 };

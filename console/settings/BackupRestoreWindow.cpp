@@ -24,14 +24,16 @@ BackupActions actionsOf(ConsoleContext& context, QWidget* window)
     BackupActions actions;
     actions.sysLog = [&context](const QString& line) { context.writeSysLog(line); };
     actions.serviceRunning = [&context] { return context.serviceRunning(); };
-    actions.stopService = [&context] {
-        if (ServiceController* service = context.service())
-            service->StartService(ServiceMode::Stop);
+    // The "Services Control" window runs the stop and the start on a thread of its own and shows their
+    // steps; without a main window (tests) the controller runs them alone.
+    auto serviceCommand = [&context, window](ServiceMode mode) {
+        if (const auto done = context.host().runServiceCommand(mode, window))
+            return *done;
+        ServiceController* service = context.service();
+        return service == nullptr || service->StartService(mode);
     };
-    actions.startService = [&context] {
-        if (ServiceController* service = context.service())
-            service->StartService(ServiceMode::Start);
-    };
+    actions.stopService = [serviceCommand] { return serviceCommand(ServiceMode::Stop); };
+    actions.startService = [serviceCommand] { return serviceCommand(ServiceMode::Start); };
     actions.chooseDump = [window](const QStringList& names) {
         bool ok = false;
         const QString chosen = QInputDialog::getItem(window, QStringLiteral("Restore Database"),

@@ -1,4 +1,7 @@
+#include <QApplication>
 #include <QDir>
+#include <QInputDialog>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -6,8 +9,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "BackupRestore.h"
 #include "BackupRestoreWindow.h"
+#include "ConsoleContext.h"
+#include "ConsoleObserver.h"
+#include "IdentificationServer.h"
 #include "MessageBox.h"
+#include "ServiceWindow.h"
+#include "SettingsStore.h"
+#include "SyntheticFinger.h"
+#include "TerminalRequestEncoder.h"
 #include "WindowFixture.h"
 
 namespace tavo::test {
@@ -17,13 +28,19 @@ using console::MessageBox;
 
 class BackupWindowTest : public WindowFixture {
 protected:
-    console::BackupActions actions(bool running)
+    console::BackupActions actions(bool running, bool stops = true)
     {
         console::BackupActions a;
         a.sysLog = [this](const QString& line) { m_sysLog << line; };
         a.serviceRunning = [running] { return running; };
-        a.stopService = [this] { m_steps << QStringLiteral("stop"); };
-        a.startService = [this] { m_steps << QStringLiteral("start"); };
+        a.stopService = [this, stops] {
+            m_steps << QStringLiteral("stop");
+            return stops;
+        };
+        a.startService = [this] {
+            m_steps << QStringLiteral("start");
+            return true;
+        };
         a.chooseDump = [this](const QStringList& names) {
             m_offered = names;
             return names.isEmpty() ? QString() : names.first();
@@ -90,6 +107,104 @@ TEST_F(BackupWindowTest, anUnreadableDumpLeavesServiceAndDataAlone)
     EXPECT_EQ(shown[1].kind, MessageBox::Kind::Error);
     EXPECT_TRUE(m_steps.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT USER_NAME FROM USER")), QStringLiteral("kept"));
+}
+
+TEST_F(BackupWindowTest, aServiceThatDoesNotStopLeavesTheDatabaseAlone)
+{
+    if (!m_storage)
+        return;
+    addUser(1, QStringLiteral("kept"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(admin::backupDatabase(settings(), dir.path()).ok());
+    exec(QStringLiteral("UPDATE USER SET USER_NAME='after'"));
+    console::BackupRestoreWindow window(settings(), actions(true, false));
+    window.restorePath()->setText(dir.path());
+    MessageBox::takeShown();
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    clickAndWait(window, window.restoreButton());
+    const auto shown = MessageBox::takeShown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].kind, MessageBox::Kind::Error);
+    EXPECT_TRUE(shown[1].text.contains(QStringLiteral("could not be stopped"))) << shown[1].text.toStdString();
+    EXPECT_EQ(m_steps, QStringList{QStringLiteral("stop")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT USER_NAME FROM USER")), QStringLiteral("after"));
+}
+
+// The main window's part: the service commands run in the "Services Control" window.
+class ServiceWindowHost final : public console::ConsoleHost {
+public:
+    explicit ServiceWindowHost(ServiceController& service) : m_service(service) {}
+    std::optional<bool> runServiceCommand(ServiceMode mode, QWidget* parent) override
+    {
+        modes << (mode == ServiceMode::Stop ? QStringLiteral("stop") : QStringLiteral("start"));
+        return console::ServiceWindow::runService(m_service, mode, m_observer, parent);
+    }
+    QStringList modes;
+
+private:
+    ServiceController& m_service;
+    console::ConsoleObserver m_observer;
+};
+
+TEST_F(BackupWindowTest, restoreRunsTheServiceCommandsInTheirWindowAndTheTerminalIsServedAgain)
+{
+    if (!m_storage)
+        return;
+    setSetting(7, QStringLiteral("0"));
+    addZone(1);
+    addServer(1, 1); // 127.0.0.1
+    addDevice(1, QStringLiteral("127.0.0.2"), 1);
+    addUser(1, QStringLiteral("kept"), 0, 1);
+    QTemporaryDir dir;
+    IdentificationServer server(settings(), QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"),
+                                dir.filePath(QStringLiteral("server")));
+    ASSERT_TRUE(server.openSpool());
+    exec(QStringLiteral("INSERT INTO TEMPLATE(USER_ID, TPL_INDEX, TPL_DATA, DATE) VALUES (1, 0, ?, NOW())"),
+         {QString::fromStdString(templateOfImage(server.engine(), syntheticFingerPgm(7002, 1)))});
+    protocol::TerminalRequest identify;
+    identify.command = 1;
+    identify.terminalNo = 1;
+    identify.image = syntheticFingerPgm(7002, 2);
+    const std::vector<std::uint8_t> request = protocol::encodeTerminalRequest(identify);
+    ASSERT_TRUE(server.fullLoad()) << server.dialogs().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(server.identify(request), 1);
+
+    SettingsStore store(dir.filePath(QStringLiteral("settings")));
+    RecordingObserver observer;
+    EventLog log(dir.filePath(QStringLiteral("console")), observer);
+    console::ConsoleContext context(*m_storage, store, log, &server.service());
+    ServiceWindowHost host(server.service());
+    context.setHost(&host);
+    const QString dumps = dir.filePath(QStringLiteral("dumps"));
+    ASSERT_TRUE(QDir().mkpath(dumps));
+    {
+        console::BackupRestoreWindow window(context);
+        window.backupPath()->setText(dumps);
+        clickAndWait(window, window.backupButton());
+        exec(QStringLiteral("DELETE FROM TEMPLATE"));
+        exec(QStringLiteral("UPDATE USER SET USER_NAME='after'"));
+
+        // The operator takes the dump offered first.
+        QTimer chooser;
+        QObject::connect(&chooser, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()))
+                dialog->accept();
+        });
+        chooser.start(20);
+        window.restorePath()->setText(dumps);
+        MessageBox::takeShown();
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+        clickAndWait(window, window.restoreButton());
+        const auto shown = MessageBox::takeShown();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown[1].kind, MessageBox::Kind::Information) << shown[1].text.toStdString();
+    }
+    context.setHost(nullptr);
+    EXPECT_EQ(host.modes, (QStringList{QStringLiteral("stop"), QStringLiteral("start")}));
+    EXPECT_TRUE(server.service().running());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT USER_NAME FROM USER")), QStringLiteral("kept"));
+    // The service started again from the restored templates.
+    EXPECT_EQ(server.identify(request), 1);
 }
 
 } // namespace
