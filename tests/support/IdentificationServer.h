@@ -17,9 +17,11 @@
 #include "ServiceController.h"
 #include "ServiceState.h"
 #include "Storage.h"
+#include "SyntheticFinger.h"
 #include "TerminalClient.h"
 #include "TerminalListener.h"
 #include "TerminalReplyDecoder.h"
+#include "TerminalRequestEncoder.h"
 #include "TransactionLog.h"
 #include "TransactionSpool.h"
 #include "api/FpEngineX.h"
@@ -61,6 +63,20 @@ public:
             return -1;
         auto record = protocol::parseIdentityRecord(*body);
         return record ? int(record->userId) : -1;
+    }
+    // The template text of impression 1 of a synthetic finger, as enrollment stores it.
+    QString fingerTemplate(std::uint32_t finger)
+    {
+        return QString::fromStdString(templateOfImage(m_engine, syntheticFingerPgm(finger, 1)));
+    }
+    // What a terminal sends to identify impression 2 of that finger.
+    static std::vector<std::uint8_t> identifyRequest(int terminalNo, std::uint32_t finger)
+    {
+        protocol::TerminalRequest identify;
+        identify.command = 1;
+        identify.terminalNo = static_cast<std::uint8_t>(terminalNo);
+        identify.image = syntheticFingerPgm(finger, 2);
+        return protocol::encodeTerminalRequest(identify);
     }
     QStringList dialogs() { return m_dialogs.failures(); }
     fp::FpEngineX& engine() { return m_engine; }

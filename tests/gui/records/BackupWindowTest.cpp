@@ -17,8 +17,6 @@
 #include "MessageBox.h"
 #include "ServiceWindow.h"
 #include "SettingsStore.h"
-#include "SyntheticFinger.h"
-#include "TerminalRequestEncoder.h"
 #include "WindowFixture.h"
 
 namespace tavo::test {
@@ -53,6 +51,15 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(done.count() > 0 || done.wait(60000));
     }
+    // Restore from folder, answering the question with Yes: what the window showed meanwhile.
+    QList<MessageBox::Shown> restoreFrom(console::BackupRestoreWindow& window, const QString& folder)
+    {
+        window.restorePath()->setText(folder);
+        MessageBox::takeShown();
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+        clickAndWait(window, window.restoreButton());
+        return MessageBox::takeShown();
+    }
     QStringList m_sysLog;
     QStringList m_steps;
     QStringList m_offered;
@@ -77,10 +84,7 @@ TEST_F(BackupWindowTest, backupSaysWhereAndRestoreStopsAndStartsTheService)
     ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 
     exec(QStringLiteral("UPDATE USER SET USER_NAME='changed'"));
-    window.restorePath()->setText(dir.path());
-    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    clickAndWait(window, window.restoreButton());
-    shown = MessageBox::takeShown();
+    shown = restoreFrom(window, dir.path());
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1].kind, MessageBox::Kind::Information);
     EXPECT_EQ(m_steps, (QStringList{QStringLiteral("stop"), QStringLiteral("start")}));
@@ -98,11 +102,7 @@ TEST_F(BackupWindowTest, anUnreadableDumpLeavesServiceAndDataAlone)
     junk.write("not a dump");
     junk.close();
     console::BackupRestoreWindow window(settings(), actions(true));
-    window.restorePath()->setText(dir.path());
-    MessageBox::takeShown();
-    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    clickAndWait(window, window.restoreButton());
-    const auto shown = MessageBox::takeShown();
+    const auto shown = restoreFrom(window, dir.path());
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1].kind, MessageBox::Kind::Error);
     EXPECT_TRUE(m_steps.isEmpty());
@@ -118,11 +118,7 @@ TEST_F(BackupWindowTest, aServiceThatDoesNotStopLeavesTheDatabaseAlone)
     ASSERT_TRUE(admin::backupDatabase(settings(), dir.path()).ok());
     exec(QStringLiteral("UPDATE USER SET USER_NAME='after'"));
     console::BackupRestoreWindow window(settings(), actions(true, false));
-    window.restorePath()->setText(dir.path());
-    MessageBox::takeShown();
-    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    clickAndWait(window, window.restoreButton());
-    const auto shown = MessageBox::takeShown();
+    const auto shown = restoreFrom(window, dir.path());
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1].kind, MessageBox::Kind::Error);
     EXPECT_TRUE(shown[1].text.contains(QStringLiteral("could not be stopped"))) << shown[1].text.toStdString();
@@ -160,12 +156,8 @@ TEST_F(BackupWindowTest, restoreRunsTheServiceCommandsInTheirWindowAndTheTermina
                                 dir.filePath(QStringLiteral("server")));
     ASSERT_TRUE(server.openSpool());
     exec(QStringLiteral("INSERT INTO TEMPLATE(USER_ID, TPL_INDEX, TPL_DATA, DATE) VALUES (1, 0, ?, NOW())"),
-         {QString::fromStdString(templateOfImage(server.engine(), syntheticFingerPgm(7002, 1)))});
-    protocol::TerminalRequest identify;
-    identify.command = 1;
-    identify.terminalNo = 1;
-    identify.image = syntheticFingerPgm(7002, 2);
-    const std::vector<std::uint8_t> request = protocol::encodeTerminalRequest(identify);
+         {server.fingerTemplate(7002)});
+    const std::vector<std::uint8_t> request = IdentificationServer::identifyRequest(1, 7002);
     ASSERT_TRUE(server.fullLoad()) << server.dialogs().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(server.identify(request), 1);
 
@@ -191,11 +183,7 @@ TEST_F(BackupWindowTest, restoreRunsTheServiceCommandsInTheirWindowAndTheTermina
                 dialog->accept();
         });
         chooser.start(20);
-        window.restorePath()->setText(dumps);
-        MessageBox::takeShown();
-        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-        clickAndWait(window, window.restoreButton());
-        const auto shown = MessageBox::takeShown();
+        const auto shown = restoreFrom(window, dumps);
         ASSERT_EQ(shown.size(), 2);
         EXPECT_EQ(shown[1].kind, MessageBox::Kind::Information) << shown[1].text.toStdString();
     }

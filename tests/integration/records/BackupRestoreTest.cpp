@@ -9,8 +9,6 @@
 #include "BackupRestore.h"
 #include "IdentificationServer.h"
 #include "RecordsFixture.h"
-#include "SyntheticFinger.h"
-#include "TerminalRequestEncoder.h"
 
 namespace tavo::test {
 namespace {
@@ -69,12 +67,8 @@ TEST_F(BackupRestoreTest, aRestoredBackupGivesEveryTableItsChecksumBackAndTheTer
                                 dir.filePath(QStringLiteral("server")));
     ASSERT_TRUE(server.openSpool());
     exec(QStringLiteral("INSERT INTO TEMPLATE(USER_ID, TPL_INDEX, TPL_DATA, DATE) VALUES (1, 0, ?, NOW())"),
-         {QString::fromStdString(templateOfImage(server.engine(), syntheticFingerPgm(7001, 1)))});
-    protocol::TerminalRequest identify;
-    identify.command = 1;
-    identify.terminalNo = 1;
-    identify.image = syntheticFingerPgm(7001, 2);
-    const std::vector<std::uint8_t> request = protocol::encodeTerminalRequest(identify);
+         {server.fingerTemplate(7001)});
+    const std::vector<std::uint8_t> request = IdentificationServer::identifyRequest(1, 7001);
 
     // The terminal's user is recognised and the transaction written before the backup...
     ASSERT_TRUE(server.fullLoad()) << server.dialogs().join(QLatin1Char('|')).toStdString();
