@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include "BackupRestore.h"
 #include "Database.h"
 #include "HeadlessReporter.h"
@@ -110,15 +112,45 @@ void timed(benchmark::State& state, Work work)
     }
 }
 
+// What the window reads for a new view: the total and page starts, then the first page.
+fp::Result<tavo::admin::TransactionPage> firstPage(tavo::admin::TransactionStore& store, const TransactionView& view)
+{
+    auto index = store.pageIndex(view);
+    if (!index)
+        return index.error();
+    auto page = store.pageAt(view, *index, 0);
+    if (page)
+        page->total = index->total;
+    return page;
+}
+
+// A page move through the view's page starts, read once before the timing as the window does.
+template <class MakeView>
+void pageMove(benchmark::State& state, MakeView makeView, qint64 pageNo)
+{
+    std::optional<tavo::admin::TransactionPageIndex> index;
+    timed(state, [&](auto& store) -> fp::Result<tavo::admin::TransactionPage> {
+        if (!index) {
+            state.PauseTiming();
+            auto made = store.pageIndex(makeView());
+            state.ResumeTiming();
+            if (!made)
+                return made.error();
+            index = *made;
+        }
+        return store.pageAt(makeView(), *index, pageNo);
+    });
+}
+
 void BM_CalendarDay(benchmark::State& state)
 {
-    timed(state, [](auto& store) { return store.page(TransactionView::ofDay(kFirstDay.addDays(100)), 0, true); });
+    timed(state, [](auto& store) { return firstPage(store, TransactionView::ofDay(kFirstDay.addDays(100))); });
 }
 BENCHMARK(BM_CalendarDay)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_PageMove(benchmark::State& state)
 {
-    timed(state, [](auto& store) { return store.page(TransactionView::ofDay(kFirstDay.addDays(100)), 2000, false); });
+    pageMove(state, [] { return TransactionView::ofDay(kFirstDay.addDays(100)); }, 2);
 }
 BENCHMARK(BM_PageMove)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -126,7 +158,7 @@ void BM_SearchByUserId(benchmark::State& state)
 {
     TransactionCriteria c;
     c.userId = QStringLiteral("04242");
-    timed(state, [c](auto& store) { return store.page(TransactionView::ofSearch(c), 0, true); });
+    timed(state, [c](auto& store) { return firstPage(store, TransactionView::ofSearch(c)); });
 }
 BENCHMARK(BM_SearchByUserId)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -134,15 +166,29 @@ void BM_SearchByUserName(benchmark::State& state)
 {
     TransactionCriteria c;
     c.userName = QStringLiteral("user4242");
-    timed(state, [c](auto& store) { return store.page(TransactionView::ofSearch(c), 0, true); });
+    timed(state, [c](auto& store) { return firstPage(store, TransactionView::ofSearch(c)); });
 }
 BENCHMARK(BM_SearchByUserName)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The search that lists every row: its total and page starts are read off the window thread, once.
+void BM_SearchAllRowsInBackground(benchmark::State& state)
+{
+    timed(state, [](auto& store) { return firstPage(store, TransactionView::ofSearch({})); });
+}
+BENCHMARK(BM_SearchAllRowsInBackground)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_SearchPageMoveAllRows(benchmark::State& state)
+{
+    pageMove(state, [] { return TransactionView::ofSearch({}); }, 500);
+}
+BENCHMARK(BM_SearchPageMoveAllRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same move walking from its offset (the way page moves went before), for comparison.
+void BM_SearchPageMoveAllRowsByOffset(benchmark::State& state)
 {
     timed(state, [](auto& store) { return store.page(TransactionView::ofSearch({}), 500000, false); });
 }
-BENCHMARK(BM_SearchPageMoveAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchPageMoveAllRowsByOffset)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BackupThenRestore(benchmark::State& state)
 {

@@ -117,6 +117,13 @@ void PagedGrid::pageShown(int shown, qint64 elapsedMs)
     showLabels();
 }
 
+void PagedGrid::setNavigationEnabled(bool enabled)
+{
+    for (QWidget* w : {static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_pageBox),
+                       static_cast<QWidget*>(m_next), static_cast<QWidget*>(m_last)})
+        w->setEnabled(enabled);
+}
+
 void PagedGrid::showLabels()
 {
     m_pageBox->setText(m_state.pageBoxText());

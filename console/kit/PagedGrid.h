@@ -30,6 +30,8 @@ public:
     void searched(qint64 total, int shown, qint64 elapsedMs);
     // After a page query the window ran for pageRequested.
     void pageShown(int shown, qint64 elapsedMs);
+    // Off while a search is read: the page commands need its total.
+    void setNavigationEnabled(bool enabled);
 
     QPushButton* firstButton() const { return m_first; }
     QPushButton* previousButton() const { return m_previous; }

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include "BackgroundTask.h"
 #include "FailureText.h"
 #include "MessageBox.h"
 
@@ -33,44 +34,106 @@ void TransactionModel::failed(const QString& logText, const QString& boxText, co
     MessageBox::error(m_parent, boxText + raised(error));
 }
 
-bool TransactionModel::run(const admin::TransactionView& view, qint64 offset, bool withTotal, const QString& logText,
-                           const QString& boxText)
+namespace {
+
+// A view read on a pool thread: its index, then its first page.
+struct ViewRead {
+    admin::TransactionPageIndex index;
+    QList<admin::TransactionEntry> rows;
+    std::optional<fp::Error> error;
+    qint64 elapsedMs = 0;
+};
+
+} // namespace
+
+void TransactionModel::run(const admin::TransactionView& view, const QString& logText, const QString& boxText)
+{
+    const quint64 generation = ++m_generation;
+    setSearching(true);
+    admin::TransactionStore* store = &m_store;
+    runInBackground<ViewRead>(
+        this,
+        [store, view] {
+            ViewRead read;
+            QElapsedTimer clock;
+            clock.start();
+            auto index = store->pageIndex(view);
+            if (!index) {
+                read.error = index.error();
+                return read;
+            }
+            read.index = *index;
+            auto first = store->pageAt(view, read.index, 0);
+            if (!first) {
+                read.error = first.error();
+                return read;
+            }
+            read.rows = first->rows;
+            read.elapsedMs = clock.elapsed();
+            return read;
+        },
+        [this, generation, view, logText, boxText](ViewRead read) {
+            if (generation != m_generation)
+                return; // a newer read has replaced this one
+            setSearching(false);
+            if (read.error) {
+                failed(logText, boxText, *read.error);
+                return;
+            }
+            m_elapsedMs = read.elapsedMs;
+            m_index = read.index;
+            m_total = read.index.total;
+            showRows(view, std::move(read.rows));
+        });
+}
+
+void TransactionModel::setSearching(bool searching)
+{
+    if (m_searching == searching)
+        return;
+    m_searching = searching;
+    emit searchingChanged(searching);
+}
+
+void TransactionModel::showRows(const admin::TransactionView& view, QList<admin::TransactionEntry> rows)
+{
+    m_view = view;
+    m_rows = std::move(rows);
+    emit rowsChanged(true);
+    setCurrentRow(m_rows.isEmpty() ? -1 : 0);
+}
+
+void TransactionModel::showDay(const QDate& day)
+{
+    run(admin::TransactionView::ofDay(day), QStringLiteral("Log ActDispLog OpenQuery Failed. Error:"),
+        QStringLiteral("ActDispLog Failed.\n\r"));
+}
+
+void TransactionModel::search(const admin::TransactionCriteria& criteria)
+{
+    const auto view = admin::TransactionView::ofSearch(criteria);
+    const Statement statement = admin::transactionPageStarts(view, admin::kTransactionPageSize);
+    run(view, QStringLiteral("Log Searching Failed. SQL:") + statement.sql + QStringLiteral("Error:"),
+        QStringLiteral("Seacrhing Failed.\n\r"));
+}
+
+bool TransactionModel::showPage(qint64 offset, int count)
 {
     QElapsedTimer clock;
     clock.start();
-    auto page = m_store.page(view, offset, withTotal);
+    // Whole pages go by the view's page starts; anything else walks from the offset.
+    const bool indexed = count == m_index.pageSize && offset % m_index.pageSize == 0;
+    auto page = indexed ? m_store.pageAt(m_view, m_index, offset / m_index.pageSize) : m_store.page(m_view, offset, false, count);
     m_elapsedMs = clock.elapsed();
     if (!page) {
-        failed(logText, boxText, page.error());
+        failed(QStringLiteral("Log ActDispLimitLog OpenQuery Failed. Error:"), QStringLiteral("ActDispLimitLog Failed.\n\r"),
+               page.error());
         return false;
     }
-    m_view = view;
     m_rows = page->rows;
-    if (withTotal)
-        m_total = page->total;
-    emit rowsChanged(withTotal);
+    emit rowsChanged(false);
     setCurrentRow(m_rows.isEmpty() ? -1 : 0);
     return true;
-}
-
-bool TransactionModel::showDay(const QDate& day)
-{
-    return run(admin::TransactionView::ofDay(day), 0, true, QStringLiteral("Log ActDispLog OpenQuery Failed. Error:"),
-               QStringLiteral("ActDispLog Failed.\n\r"));
-}
-
-bool TransactionModel::search(const admin::TransactionCriteria& criteria)
-{
-    const auto view = admin::TransactionView::ofSearch(criteria);
-    const Statement statement = admin::transactionPage(view, 0, admin::kTransactionPageSize, true);
-    return run(view, 0, true, QStringLiteral("Log Searching Failed. SQL:") + statement.sql + QStringLiteral("Error:"),
-               QStringLiteral("Seacrhing Failed.\n\r"));
-}
-
-bool TransactionModel::showPage(qint64 offset, int)
-{
-    return run(m_view, offset, false, QStringLiteral("Log ActDispLimitLog OpenQuery Failed. Error:"),
-               QStringLiteral("ActDispLimitLog Failed.\n\r"));
 }
 
 void TransactionModel::setCurrentRow(int row)
@@ -97,7 +160,7 @@ void TransactionModel::reload()
         showDay(m_edit.date);
         return;
     }
-    run(m_view, 0, true, QStringLiteral("Log ActDispLog OpenQuery Failed. Error:"), QStringLiteral("ActDispLog Failed.\n\r"));
+    run(m_view, QStringLiteral("Log ActDispLog OpenQuery Failed. Error:"), QStringLiteral("ActDispLog Failed.\n\r"));
 }
 
 void TransactionModel::beginAdd()
@@ -182,14 +245,14 @@ void TransactionModel::deleteRows(DeleteKind kind)
         else
             m_store.deleteAll();
     }
-    run(m_view, 0, true, QStringLiteral("Log Searching Failed. Error:"), QStringLiteral("Seacrhing Failed.\n\r"));
+    run(m_view, QStringLiteral("Log Searching Failed. Error:"), QStringLiteral("Seacrhing Failed.\n\r"));
 }
 
 void TransactionModel::cleanUp()
 {
     if (m_actions.cleanUp)
         m_actions.cleanUp();
-    run(m_view, 0, true, QStringLiteral("Log Searching Failed. Error:"), QStringLiteral("Seacrhing Failed.\n\r"));
+    run(m_view, QStringLiteral("Log Searching Failed. Error:"), QStringLiteral("Seacrhing Failed.\n\r"));
 }
 
 QString TransactionModel::exportCsv(const QString& path)

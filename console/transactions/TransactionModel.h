@@ -40,10 +40,13 @@ public:
     void setCurrentRow(int row);
     const admin::TransactionEntry* current() const;
 
-    // The calendar's day, the first page with its total (false after a reported failure).
-    bool showDay(const QDate& day);
-    bool search(const admin::TransactionCriteria& criteria);
-    // A page move of the present view (total unchanged).
+    // The calendar's day or the search boxes: the view's total and page starts, then its first page,
+    // are read off the window thread; rowsChanged(true) tells when they are shown. A read started while
+    // another runs replaces it.
+    void showDay(const QDate& day);
+    void search(const admin::TransactionCriteria& criteria);
+    bool searching() const { return m_searching; }
+    // A page move of the present view (total unchanged); false after a reported failure.
     bool showPage(qint64 offset, int count);
 
     // The edit boxes' values; the window writes them before Save.
@@ -71,10 +74,12 @@ public:
 signals:
     void rowsChanged(bool newView);
     void currentChanged();
+    void searchingChanged(bool searching);
 
 private:
-    bool run(const admin::TransactionView& view, qint64 offset, bool withTotal, const QString& logText,
-             const QString& boxText);
+    void run(const admin::TransactionView& view, const QString& logText, const QString& boxText);
+    void setSearching(bool searching);
+    void showRows(const admin::TransactionView& view, QList<admin::TransactionEntry> rows);
     void failed(const QString& logText, const QString& boxText, const fp::Error& error);
 
     admin::TransactionStore m_store;
@@ -82,6 +87,9 @@ private:
     QWidget* m_parent;
     admin::TransactionView m_view = admin::TransactionView::ofDay(QDate::currentDate());
     QList<admin::TransactionEntry> m_rows;
+    admin::TransactionPageIndex m_index;
+    quint64 m_generation = 0;
+    bool m_searching = false;
     qint64 m_total = 0;
     qint64 m_elapsedMs = 0;
     int m_current = -1;

@@ -219,6 +219,13 @@ void TransactionWindow::build()
 
     connect(&m_model, &TransactionModel::rowsChanged, this, &TransactionWindow::showRows);
     connect(&m_model, &TransactionModel::currentChanged, this, &TransactionWindow::showCurrent);
+    connect(&m_model, &TransactionModel::searchingChanged, this, [this](bool searching) {
+        m_grid->setNavigationEnabled(!searching);
+        if (searching)
+            setCursor(Qt::BusyCursor);
+        else
+            unsetCursor();
+    });
     connect(m_grid, &PagedGrid::pageRequested, this, [this](qint64 offset, int count) {
         if (m_model.showPage(offset, count))
             m_grid->pageShown(static_cast<int>(m_model.rows().size()), m_model.lastElapsedMs());

@@ -94,6 +94,31 @@ Statement transactionPage(const TransactionView& view, qint64 offset, qint64 cou
     return s;
 }
 
+Statement transactionPageStarts(const TransactionView& view, qint64 pageSize)
+{
+    Statement s;
+    const QString rows = QStringLiteral(" select glog.glog_id as LID, ROW_NUMBER() OVER (ORDER BY glog.glog_id DESC) as RN, "
+                                        "COUNT(*) OVER () as TOTAL ") +
+                         QLatin1String(kFrom) + conditions(view, s.values);
+    s.sql = QStringLiteral("SELECT LID, TOTAL FROM (") + rows + QStringLiteral(" ) PAGES WHERE MOD(RN - 1, ?) = 0 ORDER BY RN");
+    s.values.append(qMax<qint64>(1, pageSize));
+    return s;
+}
+
+Statement transactionPageAt(const TransactionView& view, qint64 first, qint64 nextFirst, qint64 count)
+{
+    Statement s;
+    s.sql = QStringLiteral(" select ") + QLatin1String(kColumns) + QLatin1String(kFrom) + conditions(view, s.values) +
+            QStringLiteral(" AND glog.glog_id <= ?");
+    s.values.append(first);
+    if (nextFirst > 0) {
+        s.sql += QStringLiteral(" AND glog.glog_id > ?");
+        s.values.append(nextFirst);
+    }
+    s.sql += QStringLiteral(" order by glog.glog_id desc  limit %1").arg(qMax<qint64>(0, count));
+    return s;
+}
+
 Statement listedTransactionIds(const TransactionView& view)
 {
     Statement s;

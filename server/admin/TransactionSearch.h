@@ -34,6 +34,12 @@ struct TransactionView {
 
 // The rows of a view, newest first, from offset; withTotal makes FOUND_ROWS() answer the full count.
 Statement transactionPage(const TransactionView& view, qint64 offset, qint64 count, bool withTotal);
+// Where each page of a view starts: the id of every pageSize-th row (newest first) with the view's
+// total ("LID", "TOTAL"). One walk over the view, made once per search.
+Statement transactionPageStarts(const TransactionView& view, qint64 pageSize);
+// The page that starts at the row with id `first`, ending before the row with id `nextFirst` (the next
+// page's start; 0 for the last page). The bounded id range keeps the read to the page's own rows.
+Statement transactionPageAt(const TransactionView& view, qint64 first, qint64 nextFirst, qint64 count);
 // The ids of the rows a view lists (all pages), for the listed delete and its count.
 Statement listedTransactionIds(const TransactionView& view);
 

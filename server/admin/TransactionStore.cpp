@@ -79,6 +79,36 @@ fp::Result<TransactionPage> TransactionStore::page(const TransactionView& view, 
     return result;
 }
 
+fp::Result<TransactionPageIndex> TransactionStore::pageIndex(const TransactionView& view, qint64 pageSize)
+{
+    auto q = m_storage.query(transactionPageStarts(view, pageSize));
+    if (!q)
+        return q.error();
+    TransactionPageIndex index;
+    index.pageSize = pageSize;
+    while (q->next()) {
+        index.starts.append(q->value(0).toLongLong());
+        index.total = q->value(1).toLongLong();
+    }
+    return index;
+}
+
+fp::Result<TransactionPage> TransactionStore::pageAt(const TransactionView& view, const TransactionPageIndex& index,
+                                                     qint64 pageNo)
+{
+    TransactionPage result;
+    result.total = -1;
+    if (pageNo < 0 || pageNo >= index.pages())
+        return result;
+    const qint64 nextFirst = pageNo + 1 < index.pages() ? index.starts[pageNo + 1] : 0;
+    auto q = m_storage.query(transactionPageAt(view, index.starts[pageNo], nextFirst, index.pageSize));
+    if (!q)
+        return q.error();
+    while (q->next())
+        result.rows.append(readEntry(*q));
+    return result;
+}
+
 fp::Result<qint64> TransactionStore::countListed(const TransactionView& view)
 {
     const Statement ids = listedTransactionIds(view);

@@ -41,6 +41,16 @@ struct TransactionPage {
     qint64 total = 0; // FOUND_ROWS() when asked for, else -1
 };
 
+// Where the pages of a view start, and its total: page moves read a page by its id range instead of
+// walking past every row before it.
+struct TransactionPageIndex {
+    qint64 total = 0;
+    qint64 pageSize = kTransactionPageSize;
+    QList<qint64> starts; // GLOG_ID of the first row of each page, newest page first
+
+    qint64 pages() const { return starts.size(); }
+};
+
 struct TransactionUser {
     QString userId;
     QString userName;
@@ -83,6 +93,10 @@ public:
 
     fp::Result<TransactionPage> page(const TransactionView& view, qint64 offset, bool withTotal,
                                      qint64 count = kTransactionPageSize);
+    // The total and page starts of a view: one walk over it.
+    fp::Result<TransactionPageIndex> pageIndex(const TransactionView& view, qint64 pageSize = kTransactionPageSize);
+    // Page pageNo (from 0) of a view through its index; an empty page past the last one.
+    fp::Result<TransactionPage> pageAt(const TransactionView& view, const TransactionPageIndex& index, qint64 pageNo);
     fp::Result<qint64> countListed(const TransactionView& view);
     fp::Result<qint64> countAll();
     bool deleteCurrent(qint64 glogId);

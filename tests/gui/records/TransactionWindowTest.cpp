@@ -45,13 +45,20 @@ protected:
         actions.sysLog = [this](const QString& line) { m_sysLog << line; };
         actions.cleanUp = [this] { ++m_cleanUps; };
         auto window = std::make_unique<console::TransactionWindow>(*m_storage, actions);
-        QCoreApplication::processEvents(); // the first day view runs once the window is up
+        QCoreApplication::processEvents(); // the first day view starts once the window is up
+        settle(*window);
         return window;
+    }
+    // Views are read off the window thread: waits until the last one is shown.
+    static void settle(console::TransactionWindow& window)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.model().searching(); }, 30000));
     }
     void showDay(console::TransactionWindow& window, const QDate& day)
     {
         window.calendar()->setSelectedDate(day);
         emit window.calendar()->clicked(day);
+        settle(window);
     }
     QStringList m_sysLog;
     int m_cleanUps = 0;
@@ -63,8 +70,13 @@ TEST_F(TransactionWindowTest, aDayOf2500PagesInThousands)
         return;
     addTransactions(1, kDay.toString(Qt::ISODate), 2500);
     auto window = open();
-    showDay(*window, kDay);
     console::PagedGrid* grid = window->grid();
+    // The day is read off the window thread; the page commands wait for its total.
+    window->calendar()->setSelectedDate(kDay);
+    emit window->calendar()->clicked(kDay);
+    EXPECT_FALSE(grid->nextButton()->isEnabled());
+    settle(*window);
+    EXPECT_TRUE(grid->nextButton()->isEnabled());
     EXPECT_EQ(grid->totalLabel()->text(), QStringLiteral("2500"));
     EXPECT_EQ(grid->pageLabel()->text(), QStringLiteral("1 / 3"));
     EXPECT_EQ(grid->currentRecordsLabel()->text(), QStringLiteral("1 - 1000"));
@@ -92,6 +104,7 @@ TEST_F(TransactionWindowTest, searchByANameWithAnApostropheAndItsCsv)
     window->clearSearch(); // the day view left its day in the date boxes
     QTest::keyClicks(window->userNameBox(), QStringLiteral("o'hara"));
     window->search();
+    settle(*window);
     EXPECT_EQ(window->grid()->totalLabel()->text(), QStringLiteral("1100"));
     EXPECT_EQ(window->detail(QStringLiteral("lblUserName"))->text(), QStringLiteral("o'hara"));
     EXPECT_EQ(window->detail(QStringLiteral("lblZone"))->text(), QStringLiteral("zone1"));
@@ -117,6 +130,7 @@ TEST_F(TransactionWindowTest, deletingListedRowsSaysHowManyGo)
     auto window = open();
     window->clearSearch();
     window->search(); // no box filled: every transaction is listed
+    settle(*window);
     MessageBox::takeShown();
     console::DeleteOptionsDialog::setNextChoice(console::DeleteChoice::Listed);
     MessageBox::setNextAnswer(MessageBox::Answer::No);
@@ -128,6 +142,7 @@ TEST_F(TransactionWindowTest, deletingListedRowsSaysHowManyGo)
     console::DeleteOptionsDialog::setNextChoice(console::DeleteChoice::Listed);
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     window->toolBar().deleteAction()->trigger();
+    settle(*window);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM GENERAL_LOG")), QStringLiteral("3"));
     EXPECT_EQ(window->grid()->totalLabel()->text(), QStringLiteral("0"));
 }
@@ -153,6 +168,7 @@ TEST_F(TransactionWindowTest, aRowAddedByHandForAUserOfTheZone)
     EXPECT_EQ(window->editDevice()->count(), 2);
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     window->toolBar().saveAction()->trigger();
+    settle(*window);
     EXPECT_FALSE(window->pattern().editing());
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT_WS(',', USER_ID, DEV_ID, SVR_ID) FROM GENERAL_LOG")), QStringLiteral("00002,0,1"));
     EXPECT_EQ(window->grid()->totalLabel()->text(), QStringLiteral("1"));

@@ -50,6 +50,58 @@ TEST_F(TransactionRecordsTest, aDayOf2500GivesItsTotalAndPagesOf1000)
     EXPECT_EQ(lastRows->total, -1);
 }
 
+TEST_F(TransactionRecordsTest, pagesReadByTheirStartsAreThePagesOfTheOffsetWalk)
+{
+    if (!m_storage)
+        return;
+    addTransactions(1, kDay.toString(Qt::ISODate), 1300);
+    addTransactions(2, kDay.addDays(1).toString(Qt::ISODate), 900);
+    addTransactions(1, kDay.addDays(1).toString(Qt::ISODate), 250);
+    addTransactions(3, kDay.toString(Qt::ISODate), 40); // nobody: user 3 does not exist
+    TransactionStore store(*m_storage);
+    TransactionCriteria byName;
+    byName.userName = QStringLiteral("o'hara");
+    TransactionCriteria nobody;
+    nobody.userId = QStringLiteral("00009");
+    const struct {
+        const char* what;
+        TransactionView view;
+        qint64 total;
+    } views[] = {
+        {"a day", TransactionView::ofDay(kDay), 1300},
+        {"every row", TransactionView::ofSearch({}), 2450},
+        {"by name", TransactionView::ofSearch(byName), 900},
+        {"no row", TransactionView::ofSearch(nobody), 0},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.what);
+        auto index = store.pageIndex(v.view, 500);
+        ASSERT_TRUE(index.ok()) << index.error().message;
+        EXPECT_EQ(index->total, v.total);
+        EXPECT_EQ(index->pages(), (v.total + 499) / 500);
+        QList<qint64> walked, seeked;
+        for (qint64 offset = 0; offset < v.total; offset += 500) {
+            auto byOffset = store.page(v.view, offset, false, 500);
+            auto byStart = store.pageAt(v.view, *index, offset / 500);
+            ASSERT_TRUE(byOffset.ok() && byStart.ok());
+            EXPECT_EQ(byStart->rows.size(), byOffset->rows.size()) << offset;
+            for (const auto& e : byOffset->rows)
+                walked << e.glogId;
+            for (const auto& e : byStart->rows)
+                seeked << e.glogId;
+        }
+        EXPECT_EQ(seeked, walked);
+        EXPECT_TRUE(store.pageAt(v.view, *index, index->pages())->rows.isEmpty());
+    }
+
+    // Rows that arrive after the search do not move its pages.
+    const TransactionView day = TransactionView::ofDay(kDay);
+    auto index = store.pageIndex(day, 500);
+    const qint64 secondStart = store.pageAt(day, *index, 1)->rows.first().glogId;
+    addTransactions(1, kDay.toString(Qt::ISODate), 30);
+    EXPECT_EQ(store.pageAt(day, *index, 1)->rows.first().glogId, secondStart);
+}
+
 TEST_F(TransactionRecordsTest, aUserNameWithAnApostropheIsFound)
 {
     if (!m_storage)
