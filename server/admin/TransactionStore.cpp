@@ -260,10 +260,14 @@ fp::Result<qint64> TransactionStore::exportCsv(const TransactionView& view, cons
         return fp::makeError(fp::ErrorCode::IoError, file.errorString().toStdString());
     // The byte-order mark lets spreadsheets take the file as UTF-8.
     QByteArray out = QByteArrayLiteral("\xEF\xBB\xBF") + transactionColumns().join(QLatin1Char(',')).toUtf8() + "\r\n";
-    qint64 rows = 0;
+    // Chunks by their id ranges: no chunk walks past the rows before it.
     constexpr qint64 kChunk = 10000;
-    for (qint64 offset = 0;; offset += kChunk) {
-        auto chunk = page(view, offset, false, kChunk);
+    auto index = pageIndex(view, kChunk);
+    if (!index)
+        return index.error();
+    qint64 rows = 0;
+    for (qint64 chunkNo = 0; chunkNo < index->pages(); ++chunkNo) {
+        auto chunk = pageAt(view, *index, chunkNo);
         if (!chunk)
             return chunk.error();
         for (const TransactionEntry& e : chunk->rows) {
@@ -275,9 +279,8 @@ fp::Result<qint64> TransactionStore::exportCsv(const TransactionView& view, cons
         rows += chunk->rows.size();
         file.write(out);
         out.clear();
-        if (chunk->rows.size() < kChunk)
-            break;
     }
+    file.write(out);
     if (!file.commit())
         return fp::makeError(fp::ErrorCode::IoError, file.errorString().toStdString());
     return rows;
