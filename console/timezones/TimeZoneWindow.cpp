@@ -96,6 +96,45 @@ void TimeZoneWindow::build(std::function<void(const QString&)> sysLog)
     m_groupPattern->show();
 }
 
+template <class Page>
+void TimeZoneWindow::wirePage(Page& page, MasterDataPattern& pattern, MasterDataToolBar* bar, QTableView* list,
+                              QLineEdit* name, bool groupPage)
+{
+    auto showRecord = [this, groupPage] { groupPage ? showGroupRecord() : showZoneRecord(); };
+    connect(bar->addAction(), &QAction::triggered, this, [&pattern, showRecord] {
+        pattern.add();
+        showRecord();
+    });
+    connect(bar->editAction(), &QAction::triggered, &pattern, &MasterDataPattern::edit);
+    // The defaults are refused before any question.
+    connect(bar->deleteAction(), &QAction::triggered, this, [this, &page, &pattern] {
+        if (page.hasRecord() && !page.deleteRefusal().isEmpty()) {
+            MessageBox::error(this, page.deleteRefusal());
+            return;
+        }
+        pattern.remove();
+    });
+    connect(bar->saveAction(), &QAction::triggered, this, [this, &pattern, groupPage] {
+        groupPage ? takeGroupEdits() : takeZoneEdits();
+        pattern.save();
+    });
+    connect(bar->cancelAction(), &QAction::triggered, &pattern, &MasterDataPattern::cancel);
+    connect(bar->exitAction(), &QAction::triggered, this, &QDialog::close);
+    connect(&pattern, &MasterDataPattern::modeChanged, this, [this, groupPage](EditMode mode) {
+        applyMode(groupPage, mode);
+        groupPage ? showGroups() : showZones();
+    });
+    connect(&pattern, &MasterDataPattern::focusFirstField, name, qOverload<>(&QWidget::setFocus));
+    connect(&pattern, &MasterDataPattern::focusField, name, qOverload<>(&QWidget::setFocus));
+    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, &page, showRecord](const QModelIndex& index) {
+                if (m_showing)
+                    return;
+                page.setCurrentRow(index.row());
+                showRecord();
+            });
+}
+
 QWidget* TimeZoneWindow::buildGroupPage(std::function<void(const QString&)> sysLog)
 {
     auto* page = new QWidget(this);
@@ -131,36 +170,7 @@ QWidget* TimeZoneWindow::buildGroupPage(std::function<void(const QString&)> sysL
     m_groupList->setObjectName(QStringLiteral("dbgTZG"));
     layout->addWidget(m_groupList, 1);
 
-    connect(m_groupBar->addAction(), &QAction::triggered, this, [this] {
-        m_groupPattern->add();
-        showGroupRecord();
-    });
-    connect(m_groupBar->editAction(), &QAction::triggered, m_groupPattern.get(), &MasterDataPattern::edit);
-    connect(m_groupBar->deleteAction(), &QAction::triggered, this, [this] {
-        if (m_groupPage.hasRecord() && !m_groupPage.deleteRefusal().isEmpty()) {
-            MessageBox::error(this, m_groupPage.deleteRefusal());
-            return;
-        }
-        m_groupPattern->remove();
-    });
-    connect(m_groupBar->saveAction(), &QAction::triggered, this, [this] {
-        takeGroupEdits();
-        m_groupPattern->save();
-    });
-    connect(m_groupBar->cancelAction(), &QAction::triggered, m_groupPattern.get(), &MasterDataPattern::cancel);
-    connect(m_groupBar->exitAction(), &QAction::triggered, this, &QDialog::close);
-    connect(m_groupPattern.get(), &MasterDataPattern::modeChanged, this, [this](EditMode mode) {
-        applyMode(true, mode);
-        showGroups();
-    });
-    connect(m_groupPattern.get(), &MasterDataPattern::focusFirstField, m_groupName, qOverload<>(&QWidget::setFocus));
-    connect(m_groupPattern.get(), &MasterDataPattern::focusField, m_groupName, qOverload<>(&QWidget::setFocus));
-    connect(m_groupList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& index) {
-        if (m_showing)
-            return;
-        m_groupPage.setCurrentRow(index.row());
-        showGroupRecord();
-    });
+    wirePage(m_groupPage, *m_groupPattern, m_groupBar, m_groupList, m_groupName, true);
     return page;
 }
 
@@ -202,36 +212,7 @@ QWidget* TimeZoneWindow::buildZonePage(std::function<void(const QString&)> sysLo
     m_zoneList->setObjectName(QStringLiteral("dbgTZ"));
     layout->addWidget(m_zoneList, 1);
 
-    connect(m_zoneBar->addAction(), &QAction::triggered, this, [this] {
-        m_zonePattern->add();
-        showZoneRecord();
-    });
-    connect(m_zoneBar->editAction(), &QAction::triggered, m_zonePattern.get(), &MasterDataPattern::edit);
-    connect(m_zoneBar->deleteAction(), &QAction::triggered, this, [this] {
-        if (m_zonePage.hasRecord() && !m_zonePage.deleteRefusal().isEmpty()) {
-            MessageBox::error(this, m_zonePage.deleteRefusal());
-            return;
-        }
-        m_zonePattern->remove();
-    });
-    connect(m_zoneBar->saveAction(), &QAction::triggered, this, [this] {
-        takeZoneEdits();
-        m_zonePattern->save();
-    });
-    connect(m_zoneBar->cancelAction(), &QAction::triggered, m_zonePattern.get(), &MasterDataPattern::cancel);
-    connect(m_zoneBar->exitAction(), &QAction::triggered, this, &QDialog::close);
-    connect(m_zonePattern.get(), &MasterDataPattern::modeChanged, this, [this](EditMode mode) {
-        applyMode(false, mode);
-        showZones();
-    });
-    connect(m_zonePattern.get(), &MasterDataPattern::focusFirstField, m_zoneName, qOverload<>(&QWidget::setFocus));
-    connect(m_zonePattern.get(), &MasterDataPattern::focusField, m_zoneName, qOverload<>(&QWidget::setFocus));
-    connect(m_zoneList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& index) {
-        if (m_showing)
-            return;
-        m_zonePage.setCurrentRow(index.row());
-        showZoneRecord();
-    });
+    wirePage(m_zonePage, *m_zonePattern, m_zoneBar, m_zoneList, m_zoneName, false);
     return page;
 }
 

@@ -69,6 +69,10 @@ private:
     QWidget* buildGroupPage(std::function<void(const QString&)> sysLog);
     QWidget* buildZonePage(std::function<void(const QString&)> sysLog);
     QWidget* buildUserPage();
+    // The commands, mode switch and list of one of the two master-data pages.
+    template <class Page>
+    void wirePage(Page& page, MasterDataPattern& pattern, MasterDataToolBar* bar, QTableView* list, QLineEdit* name,
+                  bool groupPage);
     void showGroups();
     void showGroupRecord();
     void takeGroupEdits();
