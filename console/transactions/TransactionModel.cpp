@@ -16,6 +16,14 @@ QString raised(const fp::Error& error)
     return text.left(dash) + QStringLiteral(" error raised, with message : ") + text.mid(dash + 1);
 }
 
+// A view read on a pool thread: its index, then its first page.
+struct ViewRead {
+    admin::TransactionPageIndex index;
+    QList<admin::TransactionEntry> rows;
+    std::optional<fp::Error> error;
+    qint64 elapsedMs = 0;
+};
+
 QString rowsText(qint64 count)
 {
     return count == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(count);
@@ -33,18 +41,6 @@ void TransactionModel::failed(const QString& logText, const QString& boxText, co
     m_actions.sysLog(logText + failureText(error));
     MessageBox::error(m_parent, boxText + raised(error));
 }
-
-namespace {
-
-// A view read on a pool thread: its index, then its first page.
-struct ViewRead {
-    admin::TransactionPageIndex index;
-    QList<admin::TransactionEntry> rows;
-    std::optional<fp::Error> error;
-    qint64 elapsedMs = 0;
-};
-
-} // namespace
 
 void TransactionModel::run(const admin::TransactionView& view, const QString& logText, const QString& boxText)
 {
