@@ -143,19 +143,22 @@ const KernelBank& bank()
 
 } // namespace
 
-Plane<float> enhanceRidges(const Plane<float>& img, const OrientationField& field, const Plane<float>& period,
-                           const Plane<std::uint8_t>& mask)
+void padForEnhancement(const Plane<float>& img, int cols, int rows, PaddedImage& out)
+{
+    // Zero padding is neutral: the normalised image has zero mean.
+    out.width = img.width;
+    out.height = img.height;
+    out.plane.assign(cols * kBlockSize + 2 * kRadius, rows * kBlockSize + 2 * kRadius);
+    for (int y = 0; y < img.height; ++y)
+        std::copy(img.row(y), img.row(y) + img.width, out.plane.row(y + kRadius) + kRadius);
+}
+
+void enhanceRidges(const PaddedImage& img, const OrientationField& field, const Plane<float>& period,
+                   const Plane<std::uint8_t>& mask, Plane<float>& out)
 {
     const KernelBank& kernels = bank();
     const int cols = mask.width, rows = mask.height;
-    // Zero padding is neutral: the normalised image has zero mean.
-    const int pw = cols * kBlockSize + 2 * kRadius;
-    const int ph = rows * kBlockSize + 2 * kRadius;
-    Plane<float> padded(pw, ph);
-    for (int y = 0; y < img.height; ++y)
-        std::copy(img.row(y), img.row(y) + img.width, padded.row(y + kRadius) + kRadius);
-
-    Plane<float> out(img.width, img.height);
+    out.assign(img.width, img.height);
     for (int by = 0; by < rows; ++by) {
         for (int bx = 0; bx < cols; ++bx) {
             if (!mask.at(bx, by))
@@ -165,10 +168,9 @@ Plane<float> enhanceRidges(const Plane<float>& img, const OrientationField& fiel
             const int p = std::clamp(static_cast<int>(std::lround(period.at(bx, by) - kMinRidgePeriod)), 0,
                                      kPeriodBins - 1);
             const float* k = kernels.kernel(curved(field.angle, bx, by) ? 1 : 0, p, a);
-            filterBlock(padded, k, bx * kBlockSize, by * kBlockSize, out);
+            filterBlock(img.plane, k, bx * kBlockSize, by * kBlockSize, out);
         }
     }
-    return out;
 }
 
 } // namespace fp

@@ -77,11 +77,11 @@ const ThinningTables& tables()
 
 } // namespace
 
-Skeleton thinRidges(const Plane<float>& enhanced, const Plane<std::uint8_t>& blockMask)
+void thinRidges(const Plane<float>& enhanced, const Plane<std::uint8_t>& blockMask, Skeleton& skel,
+                ThinningScratch& scratch)
 {
     const ThinningTables& t = tables();
-    Skeleton skel;
-    skel.pixels = Plane<std::uint8_t>(enhanced.width + 2, enhanced.height + 2);
+    skel.pixels.assign(enhanced.width + 2, enhanced.height + 2);
     const int pw = skel.pixels.width;
     for (int y = 0; y < enhanced.height; ++y) {
         const float* src = enhanced.row(y);
@@ -91,7 +91,8 @@ Skeleton thinRidges(const Plane<float>& enhanced, const Plane<std::uint8_t>& blo
             dst[x] = static_cast<std::uint8_t>(src[x] > 0 && mrow[x / kBlockSize]);
     }
     removeSpecksAndHoles(skel.pixels, kMaxSpeck, kMaxHole);
-    std::vector<int> live; // ridge pixels still present, as (y * width + x) in the padded plane
+    std::vector<int>& live = scratch.live;
+    live.clear();
     for (int p = 0; p < static_cast<int>(skel.pixels.data.size()); ++p)
         if (skel.pixels.data[static_cast<std::size_t>(p)])
             live.push_back(p);
@@ -104,7 +105,7 @@ Skeleton thinRidges(const Plane<float>& enhanced, const Plane<std::uint8_t>& blo
             code |= static_cast<unsigned>(px[p + offsets[i]] != 0) << i;
         return code;
     };
-    std::vector<int> doomed;
+    std::vector<int>& doomed = scratch.doomed;
     bool changed = true;
     while (changed) {
         changed = false;
@@ -124,7 +125,6 @@ Skeleton thinRidges(const Plane<float>& enhanced, const Plane<std::uint8_t>& blo
     for (int p : live)
         if (t.redundant[ringAt(p)])
             px[p] = 0;
-    return skel;
 }
 
 } // namespace fp
