@@ -13,18 +13,27 @@ constexpr float kTypicalPeriod = 9.0f; // adult fingers at 500 dpi
 // Measuring every other block is plenty: the period changes slowly across a finger.
 constexpr int kStride = 2;
 
+// Bilinear sample; the caller has made sure (x, y) and its right and lower neighbours are inside.
+inline float sampleInside(const Plane<float>& img, float x, float y)
+{
+    const int x0 = static_cast<int>(std::floor(x));
+    const int y0 = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+    const float* r0 = img.row(y0);
+    const float* r1 = r0 + img.width;
+    const float top = r0[x0] + fx * (r0[x0 + 1] - r0[x0]);
+    const float bottom = r1[x0] + fx * (r1[x0 + 1] - r1[x0]);
+    return top + fy * (bottom - top);
+}
+
+// The same, 0 outside the image.
 float sample(const Plane<float>& img, float x, float y)
 {
     const int x0 = static_cast<int>(std::floor(x));
     const int y0 = static_cast<int>(std::floor(y));
     if (x0 < 0 || y0 < 0 || x0 + 1 >= img.width || y0 + 1 >= img.height)
         return 0.0f;
-    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
-    const float* r0 = img.row(y0);
-    const float* r1 = img.row(y0 + 1);
-    const float top = r0[x0] + fx * (r0[x0 + 1] - r0[x0]);
-    const float bottom = r1[x0] + fx * (r1[x0 + 1] - r1[x0]);
-    return top + fy * (bottom - top);
+    return sampleInside(img, x, y);
 }
 
 // 0 when the profile shows no regular ridges.
@@ -32,16 +41,22 @@ float measurePeriod(const Plane<float>& img, float cx, float cy, float angle)
 {
     const float rx = std::cos(angle), ry = std::sin(angle);
     const float nx = -ry, ny = rx;
+    // The sampled rectangle reaches this far from its centre along either axis (with a pixel to spare).
+    constexpr float kReach = kAcross / 2.0f + kAlong / 2.0f + 1.0f;
+    const bool inside = cx - kReach >= 0 && cy - kReach >= 0 && cx + kReach + 1 < static_cast<float>(img.width) &&
+                        cy + kReach + 1 < static_cast<float>(img.height);
+    // Across positions in the inner loop: independent sums, so the samples overlap in the pipeline.
     std::array<float, kAcross> sig{};
-    for (int k = 0; k < kAcross; ++k) {
-        const float d = static_cast<float>(k) - kAcross / 2.0f + 0.5f;
-        float s = 0;
-        for (int j = 0; j < kAlong; ++j) {
-            const float t = static_cast<float>(j) - kAlong / 2.0f + 0.5f;
-            s += sample(img, cx + d * nx + t * rx, cy + d * ny + t * ry);
+    for (int j = 0; j < kAlong; ++j) {
+        const float t = static_cast<float>(j) - kAlong / 2.0f + 0.5f;
+        for (int k = 0; k < kAcross; ++k) {
+            const float d = static_cast<float>(k) - kAcross / 2.0f + 0.5f;
+            const float x = cx + d * nx + t * rx, y = cy + d * ny + t * ry;
+            sig[static_cast<std::size_t>(k)] += inside ? sampleInside(img, x, y) : sample(img, x, y);
         }
-        sig[static_cast<std::size_t>(k)] = s / kAlong;
     }
+    for (float& v : sig)
+        v /= kAlong;
     std::array<float, kAcross> sm{};
     for (int k = 1; k + 1 < kAcross; ++k)
         sm[static_cast<std::size_t>(k)] = 0.25f * sig[static_cast<std::size_t>(k - 1)] +

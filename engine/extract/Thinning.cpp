@@ -105,21 +105,42 @@ void thinRidges(const Plane<float>& enhanced, const Plane<std::uint8_t>& blockMa
             code |= static_cast<unsigned>(px[p + offsets[i]] != 0) << i;
         return code;
     };
+    // A pixel's verdict in a sub-pass depends only on its ring: once it has stayed, it needs looking
+    // at again in that sub-pass only after a neighbour went. Each sub-pass therefore visits the
+    // pixels pending for it (all of them at first), and every removal makes the remaining
+    // neighbours pending in both; the result is that of visiting every pixel every time.
     std::vector<int>& doomed = scratch.doomed;
-    bool changed = true;
-    while (changed) {
-        changed = false;
+    std::vector<std::uint8_t>& pendingIn = scratch.pendingIn; // bit s: pending for sub-pass s
+    pendingIn.assign(skel.pixels.data.size(), 3);
+    scratch.pending[0] = live;
+    scratch.pending[1] = live;
+    while (!scratch.pending[0].empty() || !scratch.pending[1].empty()) {
         for (int sub = 0; sub < 2; ++sub) {
+            std::vector<int>& pending = scratch.pending[sub];
+            const auto bit = static_cast<std::uint8_t>(1u << sub);
             doomed.clear();
-            for (int p : live)
+            for (int p : pending) {
+                pendingIn[static_cast<std::size_t>(p)] &= static_cast<std::uint8_t>(~bit);
                 if (px[p] && t.pass[sub][ringAt(p)])
                     doomed.push_back(p);
+            }
+            pending.clear();
             for (int p : doomed)
                 px[p] = 0;
-            changed = changed || !doomed.empty();
+            for (int p : doomed)
+                for (int offset : offsets) {
+                    const int q = p + offset;
+                    std::uint8_t& flags = pendingIn[static_cast<std::size_t>(q)];
+                    if (!px[q] || flags == 3)
+                        continue;
+                    for (int s2 = 0; s2 < 2; ++s2)
+                        if (!(flags & (1u << s2)))
+                            scratch.pending[s2].push_back(q);
+                    flags = 3;
+                }
         }
-        std::erase_if(live, [px](int p) { return px[p] == 0; });
     }
+    std::erase_if(live, [px](int p) { return px[p] == 0; });
     // Zhang-Suen leaves two-pixel staircases; removing them makes every line pixel have exactly
     // two neighbours, which the crossing number and the ridge walks rely on.
     for (int p : live)

@@ -10,6 +10,8 @@ namespace fp {
 struct ThinningScratch {
     std::vector<int> live;   // ridge pixels still present, as (y * width + x) in the padded plane
     std::vector<int> doomed; // those one sub-pass removes
+    std::vector<int> pending[2]; // those each sub-pass still has to look at
+    std::vector<std::uint8_t> pendingIn; // per pixel: bit s set while it is in pending[s]
 };
 
 // Ridge pixels are those the enhancement made positive inside the print's blocks.
