@@ -112,11 +112,16 @@ void BM_ExtractGenerated(benchmark::State& state)
     runExtraction(state, images);
 }
 
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 } // namespace
 
-// At least 160 runs each: every impression of a set twice.
-BENCHMARK(BM_ExtractFvc2002Db1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ExtractFvc2002Db2At569Dpi)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ExtractFvc2000Db3)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Extract640x480)->Unit(benchmark::kMillisecond)->MinTime(4.0)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ExtractGenerated)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+// About every impression of a set once a repetition. The fastest repetition is the figure to
+// compare while others load the machine (their work only ever adds to ours); the median beside it.
+#define EXTRACT_BENCHMARK(name, seconds)                                                                         \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->MinTime(seconds)->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", fastest)
+EXTRACT_BENCHMARK(BM_ExtractFvc2002Db1, 0.8);
+EXTRACT_BENCHMARK(BM_ExtractFvc2002Db2At569Dpi, 0.8);
+EXTRACT_BENCHMARK(BM_ExtractFvc2000Db3, 1.6);
+EXTRACT_BENCHMARK(BM_Extract640x480, 2.0);
+EXTRACT_BENCHMARK(BM_ExtractGenerated, 0.2);

@@ -13,11 +13,10 @@ constexpr float kTypicalPeriod = 9.0f; // adult fingers at 500 dpi
 // Measuring every other block is plenty: the period changes slowly across a finger.
 constexpr int kStride = 2;
 
-// Bilinear sample; the caller has made sure (x, y) and its right and lower neighbours are inside.
-inline float sampleInside(const Plane<float>& img, float x, float y)
+// Bilinear sample at the pixel (x0, y0) below and left of (x, y), which the caller has found inside
+// together with its right and lower neighbours.
+inline float sampleAt(const Plane<float>& img, int x0, int y0, float x, float y)
 {
-    const int x0 = static_cast<int>(std::floor(x));
-    const int y0 = static_cast<int>(std::floor(y));
     const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
     const float* r0 = img.row(y0);
     const float* r1 = r0 + img.width;
@@ -33,7 +32,7 @@ float sample(const Plane<float>& img, float x, float y)
     const int y0 = static_cast<int>(std::floor(y));
     if (x0 < 0 || y0 < 0 || x0 + 1 >= img.width || y0 + 1 >= img.height)
         return 0.0f;
-    return sampleInside(img, x, y);
+    return sampleAt(img, x0, y0, x, y);
 }
 
 // 0 when the profile shows no regular ridges.
@@ -52,7 +51,9 @@ float measurePeriod(const Plane<float>& img, float cx, float cy, float angle)
         for (int k = 0; k < kAcross; ++k) {
             const float d = static_cast<float>(k) - kAcross / 2.0f + 0.5f;
             const float x = cx + d * nx + t * rx, y = cy + d * ny + t * ry;
-            sig[static_cast<std::size_t>(k)] += inside ? sampleInside(img, x, y) : sample(img, x, y);
+            // Inside, both coordinates are positive: truncation is the floor, without its cost.
+            sig[static_cast<std::size_t>(k)] +=
+                inside ? sampleAt(img, static_cast<int>(x), static_cast<int>(y), x, y) : sample(img, x, y);
         }
     }
     for (float& v : sig)

@@ -1,0 +1,133 @@
+#include "extract/GaborBlockFilter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define FP_X86_FILTERS 1
+#include <immintrin.h>
+#endif
+
+namespace fp {
+
+namespace {
+
+// Where the processor has AVX2 and FMA a copy compiled for them does a tap in one instruction per
+// block row, chosen once at load time. Not under ThreadSanitizer: the load-time choice runs before
+// the sanitizer's run time is up and crashes the program.
+#ifdef FP_X86_FILTERS
+#define FP_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define FP_VECTOR_CLONES
+#endif
+
+static_assert(kBlockSize == 8, "one block row is one vector of eight lanes");
+typedef float Lanes __attribute__((vector_size(kBlockSize * sizeof(float))));
+
+void store(Plane<float>& out, int x0, int y, const float* values)
+{
+    if (y >= out.height)
+        return;
+    const int n = std::min(kBlockSize, out.width - x0);
+    std::copy(values, values + n, out.row(y) + x0);
+}
+
+// Each tap is applied to all eight block rows at once: eight independent sums keep the
+// multiply-add unit busy instead of waiting on one running total.
+FP_VECTOR_CLONES
+void filterPortable(const Plane<float>& padded, const float* k, int x0, int y0, Plane<float>& out)
+{
+    Lanes acc[kBlockSize] = {};
+    for (int ky = 0; ky < kGaborSize; ++ky) {
+        const float* krow = k + ky * kGaborSize;
+        const float* src = padded.row(y0 + ky) + x0;
+        for (int kx = 0; kx < kGaborSize; ++kx) {
+            const float kv = krow[kx];
+#pragma GCC unroll 8
+            for (int r = 0; r < kBlockSize; ++r) {
+                Lanes v;
+                std::memcpy(&v, src + static_cast<std::ptrdiff_t>(r) * padded.width + kx, sizeof v);
+                acc[r] += kv * v;
+            }
+        }
+    }
+    for (int r = 0; r < kBlockSize; ++r) {
+        float values[kBlockSize];
+        std::memcpy(values, &acc[r], sizeof values);
+        store(out, x0, y0 + r, values);
+    }
+}
+
+#ifdef FP_X86_FILTERS
+// Rows r and r + 4 share a register: half the multiply-adds of the eight-lane form, for one extra
+// load into the upper half. Each lane does the same multiply-adds in the same order as the AVX2
+// copy, so both give the same image bit for bit.
+__attribute__((target("avx512f,avx512dq,fma")))
+void filterAvx512(const Plane<float>& padded, const float* k, int x0, int y0, Plane<float>& out)
+{
+    constexpr int kHalf = kBlockSize / 2;
+    const std::ptrdiff_t stride = padded.width;
+    __m512 acc[kHalf];
+    for (__m512& a : acc)
+        a = _mm512_setzero_ps();
+    for (int ky = 0; ky < kGaborSize; ++ky) {
+        const float* krow = k + ky * kGaborSize;
+        const float* src = padded.row(y0 + ky) + x0;
+        for (int kx = 0; kx < kGaborSize; ++kx) {
+            const __m512 kv = _mm512_set1_ps(krow[kx]);
+#pragma GCC unroll 4
+            for (int r = 0; r < kHalf; ++r) {
+                const float* p = src + r * stride + kx;
+                const __m512 v = _mm512_insertf32x8(_mm512_castps256_ps512(_mm256_loadu_ps(p)),
+                                                    _mm256_loadu_ps(p + kHalf * stride), 1);
+                acc[r] = _mm512_fmadd_ps(kv, v, acc[r]);
+            }
+        }
+    }
+    for (int r = 0; r < kHalf; ++r) {
+        alignas(64) float values[2 * kBlockSize];
+        _mm512_store_ps(values, acc[r]);
+        store(out, x0, y0 + r, values);
+        store(out, x0, y0 + r + kHalf, values + kBlockSize);
+    }
+}
+#endif
+
+} // namespace
+
+bool blockFilterAvailable(BlockFilterPath path)
+{
+    switch (path) {
+    case BlockFilterPath::Portable: return true;
+    case BlockFilterPath::Avx512:
+#ifdef FP_X86_FILTERS
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("fma");
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+BlockFilterPath bestBlockFilter()
+{
+    static const BlockFilterPath best =
+        blockFilterAvailable(BlockFilterPath::Avx512) ? BlockFilterPath::Avx512 : BlockFilterPath::Portable;
+    return best;
+}
+
+void filterBlock(BlockFilterPath path, const Plane<float>& padded, const float* kernel, int x0, int y0,
+                 Plane<float>& out)
+{
+#ifdef FP_X86_FILTERS
+    if (path == BlockFilterPath::Avx512) {
+        filterAvx512(padded, kernel, x0, y0, out);
+        return;
+    }
+#endif
+    (void)path;
+    filterPortable(padded, kernel, x0, y0, out);
+}
+
+} // namespace fp
