@@ -3,6 +3,7 @@
 // resampled inside, FVC2000 DB3 448 x 478 at 500 dpi), the FVC2000 DB3 impressions grown to a
 // 640 x 480 frame, and a generated pattern (also the stand-in where the real sets are absent).
 #include "extract/Extractor.h"
+#include "extract/GaborBlockFilter.h"
 #include "image/ImageCodec.h"
 
 #include <benchmark/benchmark.h>
@@ -112,6 +113,32 @@ void BM_ExtractGenerated(benchmark::State& state)
     runExtraction(state, images);
 }
 
+// The contextual filter's inner loop alone, over every block of a 640 x 480 frame, on each path
+// the processor has.
+void BM_GaborBlocks(benchmark::State& state)
+{
+    const auto path = static_cast<fp::BlockFilterPath>(state.range(0));
+    if (!fp::blockFilterAvailable(path)) {
+        state.SkipWithError("this processor lacks the instructions");
+        return;
+    }
+    constexpr int cols = 80, rows = 60;
+    fp::Plane<float> padded(cols * fp::kBlockSize + 2 * fp::kGaborRadius, rows * fp::kBlockSize + 2 * fp::kGaborRadius);
+    for (std::size_t i = 0; i < padded.data.size(); ++i)
+        padded.data[i] = std::sin(static_cast<float>(i % 977) * 0.7f);
+    std::vector<float> kernel(fp::kGaborSize * fp::kGaborSize);
+    for (std::size_t i = 0; i < kernel.size(); ++i)
+        kernel[i] = std::cos(static_cast<float>(i) * 0.3f) / static_cast<float>(kernel.size());
+    const float* kernels[fp::kMaxBlocksTogether] = {kernel.data(), kernel.data()};
+    fp::Plane<float> out(cols * fp::kBlockSize, rows * fp::kBlockSize);
+    for (auto _ : state) {
+        for (int by = 0; by < rows; ++by)
+            for (int bx = 0; bx < cols; bx += fp::kMaxBlocksTogether)
+                fp::filterBlocks(path, padded, kernels, fp::kMaxBlocksTogether, bx * fp::kBlockSize, by * fp::kBlockSize, out);
+        benchmark::DoNotOptimize(out.data.data());
+    }
+}
+
 double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 } // namespace
@@ -125,3 +152,10 @@ EXTRACT_BENCHMARK(BM_ExtractFvc2002Db2At569Dpi, 0.8);
 EXTRACT_BENCHMARK(BM_ExtractFvc2000Db3, 1.6);
 EXTRACT_BENCHMARK(BM_Extract640x480, 2.0);
 EXTRACT_BENCHMARK(BM_ExtractGenerated, 0.2);
+BENCHMARK(BM_GaborBlocks)
+    ->Arg(static_cast<int>(fp::BlockFilterPath::Portable))
+    ->Arg(static_cast<int>(fp::BlockFilterPath::Avx512))
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", fastest);

@@ -60,36 +60,46 @@ void filterPortable(const Plane<float>& padded, const float* k, int x0, int y0, 
 
 #ifdef FP_X86_FILTERS
 // Rows r and r + 4 share a register: half the multiply-adds of the eight-lane form, for one extra
-// load into the upper half. Each lane does the same multiply-adds in the same order as the AVX2
-// copy, so both give the same image bit for bit.
+// load into the upper half. Two blocks side by side (each with its own kernel) run together, so
+// eight independent sums hide the multiply-add's latency. Each lane does the same multiply-adds in
+// the same order as the AVX2 copy, so both give the same image bit for bit.
 __attribute__((target("avx512f,avx512dq,fma")))
-void filterAvx512(const Plane<float>& padded, const float* k, int x0, int y0, Plane<float>& out)
+void filterAvx512(const Plane<float>& padded, const float* const* kernels, int blocks, int x0, int y0,
+                  Plane<float>& out)
 {
     constexpr int kHalf = kBlockSize / 2;
     const std::ptrdiff_t stride = padded.width;
-    __m512 acc[kHalf];
-    for (__m512& a : acc)
-        a = _mm512_setzero_ps();
+    __m512 acc[2][kHalf];
+    for (auto& block : acc)
+        for (__m512& a : block)
+            a = _mm512_setzero_ps();
+    const float* k0 = kernels[0];
+    const float* k1 = kernels[blocks > 1 ? 1 : 0];
     for (int ky = 0; ky < kGaborSize; ++ky) {
-        const float* krow = k + ky * kGaborSize;
         const float* src = padded.row(y0 + ky) + x0;
         for (int kx = 0; kx < kGaborSize; ++kx) {
-            const __m512 kv = _mm512_set1_ps(krow[kx]);
+            const int tap = ky * kGaborSize + kx;
+            const __m512 kv0 = _mm512_set1_ps(k0[tap]);
+            const __m512 kv1 = _mm512_set1_ps(k1[tap]);
 #pragma GCC unroll 4
             for (int r = 0; r < kHalf; ++r) {
                 const float* p = src + r * stride + kx;
-                const __m512 v = _mm512_insertf32x8(_mm512_castps256_ps512(_mm256_loadu_ps(p)),
-                                                    _mm256_loadu_ps(p + kHalf * stride), 1);
-                acc[r] = _mm512_fmadd_ps(kv, v, acc[r]);
+                const __m512 v0 = _mm512_insertf32x8(_mm512_castps256_ps512(_mm256_loadu_ps(p)),
+                                                     _mm256_loadu_ps(p + kHalf * stride), 1);
+                const __m512 v1 = _mm512_insertf32x8(_mm512_castps256_ps512(_mm256_loadu_ps(p + kBlockSize)),
+                                                     _mm256_loadu_ps(p + kHalf * stride + kBlockSize), 1);
+                acc[0][r] = _mm512_fmadd_ps(kv0, v0, acc[0][r]);
+                acc[1][r] = _mm512_fmadd_ps(kv1, v1, acc[1][r]);
             }
         }
     }
-    for (int r = 0; r < kHalf; ++r) {
-        alignas(64) float values[2 * kBlockSize];
-        _mm512_store_ps(values, acc[r]);
-        store(out, x0, y0 + r, values);
-        store(out, x0, y0 + r + kHalf, values + kBlockSize);
-    }
+    for (int b = 0; b < blocks; ++b)
+        for (int r = 0; r < kHalf; ++r) {
+            alignas(64) float values[2 * kBlockSize];
+            _mm512_store_ps(values, acc[b][r]);
+            store(out, x0 + b * kBlockSize, y0 + r, values);
+            store(out, x0 + b * kBlockSize, y0 + r + kHalf, values + kBlockSize);
+        }
 }
 #endif
 
@@ -117,17 +127,18 @@ BlockFilterPath bestBlockFilter()
     return best;
 }
 
-void filterBlock(BlockFilterPath path, const Plane<float>& padded, const float* kernel, int x0, int y0,
-                 Plane<float>& out)
+void filterBlocks(BlockFilterPath path, const Plane<float>& padded, const float* const* kernels, int blocks, int x0,
+                  int y0, Plane<float>& out)
 {
 #ifdef FP_X86_FILTERS
     if (path == BlockFilterPath::Avx512) {
-        filterAvx512(padded, kernel, x0, y0, out);
+        filterAvx512(padded, kernels, blocks, x0, y0, out);
         return;
     }
 #endif
     (void)path;
-    filterPortable(padded, kernel, x0, y0, out);
+    for (int b = 0; b < blocks; ++b)
+        filterPortable(padded, kernels[b], x0 + b * kBlockSize, y0, out);
 }
 
 } // namespace fp

@@ -18,10 +18,14 @@ bool blockFilterAvailable(BlockFilterPath path);
 // The fastest available path, chosen once.
 BlockFilterPath bestBlockFilter();
 
-// Writes the block at (x0, y0) (multiples of kBlockSize) of `out`, clipped to its size: each pixel
-// the kernel's response around it in `padded`, the image moved by kGaborRadius on both axes in a
-// zero frame of whole blocks plus kGaborRadius on every side.
-void filterBlock(BlockFilterPath path, const Plane<float>& padded, const float* kernel, int x0, int y0,
-                 Plane<float>& out);
+// Blocks filtered together side by side, at most.
+inline constexpr int kMaxBlocksTogether = 2;
+
+// Writes `blocks` (1 or 2) blocks side by side from (x0, y0) (multiples of kBlockSize) of `out`,
+// clipped to its size, block b with kernels[b]: each pixel the kernel's response around it in
+// `padded`, the image moved by kGaborRadius on both axes in a zero frame of whole blocks plus
+// kGaborRadius on every side.
+void filterBlocks(BlockFilterPath path, const Plane<float>& padded, const float* const* kernels, int blocks, int x0,
+                  int y0, Plane<float>& out);
 
 } // namespace fp

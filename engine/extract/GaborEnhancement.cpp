@@ -117,16 +117,28 @@ void enhanceRidges(const PaddedImage& img, const OrientationField& field, const 
     const int cols = mask.width, rows = mask.height;
     out.assign(img.width, img.height);
     const BlockFilterPath path = bestBlockFilter();
+    auto kernelOf = [&](int bx, int by) {
+        int a = static_cast<int>(std::lround(field.angle.at(bx, by) / std::numbers::pi_v<float> * kAngleBins));
+        a %= kAngleBins;
+        const int p = std::clamp(static_cast<int>(std::lround(period.at(bx, by) - kMinRidgePeriod)), 0,
+                                 kPeriodBins - 1);
+        return kernels.kernel(curved(field.angle, bx, by) ? 1 : 0, p, a);
+    };
     for (int by = 0; by < rows; ++by) {
-        for (int bx = 0; bx < cols; ++bx) {
-            if (!mask.at(bx, by))
+        for (int bx = 0; bx < cols;) {
+            if (!mask.at(bx, by)) {
+                ++bx;
                 continue;
-            int a = static_cast<int>(std::lround(field.angle.at(bx, by) / std::numbers::pi_v<float> * kAngleBins));
-            a %= kAngleBins;
-            const int p = std::clamp(static_cast<int>(std::lround(period.at(bx, by) - kMinRidgePeriod)), 0,
-                                     kPeriodBins - 1);
-            const float* k = kernels.kernel(curved(field.angle, bx, by) ? 1 : 0, p, a);
-            filterBlock(path, img.plane, k, bx * kBlockSize, by * kBlockSize, out);
+            }
+            // Neighbouring print blocks go together.
+            const float* k[kMaxBlocksTogether];
+            int n = 0;
+            while (n < kMaxBlocksTogether && bx + n < cols && mask.at(bx + n, by)) {
+                k[n] = kernelOf(bx + n, by);
+                ++n;
+            }
+            filterBlocks(path, img.plane, k, n, bx * kBlockSize, by * kBlockSize, out);
+            bx += n;
         }
     }
 }
