@@ -110,8 +110,11 @@ Plane<float> estimateRidgePeriod(const Plane<float>& img, const OrientationField
         for (int bx = 0; bx < cols; ++bx) {
             for (int radius = 2; radius <= 6; radius += 2) {
                 float s = 0, n = 0;
-                for (int y = std::max(0, by - radius); y <= std::min(rows - 1, by + radius); ++y)
-                    for (int x = std::max(0, bx - radius); x <= std::min(cols - 1, bx + radius); ++x) {
+                // Only blocks on the measuring stride hold measurements.
+                const int y0 = (std::max(0, by - radius) + kStride - 1) / kStride * kStride;
+                const int x0 = (std::max(0, bx - radius) + kStride - 1) / kStride * kStride;
+                for (int y = y0; y <= std::min(rows - 1, by + radius); y += kStride)
+                    for (int x = x0; x <= std::min(cols - 1, bx + radius); x += kStride) {
                         const float p = measured.at(x, y);
                         if (p > 0) {
                             s += p;
