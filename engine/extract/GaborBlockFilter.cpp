@@ -59,47 +59,37 @@ void filterPortable(const Plane<float>& padded, const float* k, int x0, int y0, 
 }
 
 #ifdef FP_X86_FILTERS
-// Rows r and r + 4 share a register: half the multiply-adds of the eight-lane form, for one extra
-// load into the upper half. Two blocks side by side (each with its own kernel) run together, so
-// eight independent sums hide the multiply-add's latency. Each lane does the same multiply-adds in
-// the same order as the AVX2 copy, so both give the same image bit for bit.
-__attribute__((target("avx512f,avx512dq,fma")))
+// Two blocks side by side, each with its own kernel, make one row of sixteen lanes: a tap is one
+// load and one multiply-add per row for both blocks (half the loads and multiply-adds of the
+// eight-lane form), with the two kernels' taps spread over the lanes of their block. Each lane does
+// the same multiply-adds in the same order as the AVX2 copy, so both give the same image bit for bit.
+__attribute__((target("avx512f,fma")))
 void filterAvx512(const Plane<float>& padded, const float* const* kernels, int blocks, int x0, int y0,
                   Plane<float>& out)
 {
-    constexpr int kHalf = kBlockSize / 2;
     const std::ptrdiff_t stride = padded.width;
-    __m512 acc[2][kHalf];
-    for (auto& block : acc)
-        for (__m512& a : block)
-            a = _mm512_setzero_ps();
+    __m512 acc[kBlockSize];
+    for (__m512& a : acc)
+        a = _mm512_setzero_ps();
     const float* k0 = kernels[0];
     const float* k1 = kernels[blocks > 1 ? 1 : 0];
+    constexpr __mmask16 kSecondBlock = 0xFF00;
     for (int ky = 0; ky < kGaborSize; ++ky) {
         const float* src = padded.row(y0 + ky) + x0;
         for (int kx = 0; kx < kGaborSize; ++kx) {
             const int tap = ky * kGaborSize + kx;
-            const __m512 kv0 = _mm512_set1_ps(k0[tap]);
-            const __m512 kv1 = _mm512_set1_ps(k1[tap]);
-#pragma GCC unroll 4
-            for (int r = 0; r < kHalf; ++r) {
-                const float* p = src + r * stride + kx;
-                const __m512 v0 = _mm512_insertf32x8(_mm512_castps256_ps512(_mm256_loadu_ps(p)),
-                                                     _mm256_loadu_ps(p + kHalf * stride), 1);
-                const __m512 v1 = _mm512_insertf32x8(_mm512_castps256_ps512(_mm256_loadu_ps(p + kBlockSize)),
-                                                     _mm256_loadu_ps(p + kHalf * stride + kBlockSize), 1);
-                acc[0][r] = _mm512_fmadd_ps(kv0, v0, acc[0][r]);
-                acc[1][r] = _mm512_fmadd_ps(kv1, v1, acc[1][r]);
-            }
+            const __m512 kv = _mm512_mask_broadcastss_ps(_mm512_set1_ps(k0[tap]), kSecondBlock, _mm_load_ss(k1 + tap));
+#pragma GCC unroll 8
+            for (int r = 0; r < kBlockSize; ++r)
+                acc[r] = _mm512_fmadd_ps(kv, _mm512_loadu_ps(src + r * stride + kx), acc[r]);
         }
     }
-    for (int b = 0; b < blocks; ++b)
-        for (int r = 0; r < kHalf; ++r) {
-            alignas(64) float values[2 * kBlockSize];
-            _mm512_store_ps(values, acc[b][r]);
-            store(out, x0 + b * kBlockSize, y0 + r, values);
-            store(out, x0 + b * kBlockSize, y0 + r + kHalf, values + kBlockSize);
-        }
+    for (int r = 0; r < kBlockSize; ++r) {
+        alignas(64) float values[2 * kBlockSize];
+        _mm512_store_ps(values, acc[r]);
+        for (int b = 0; b < blocks; ++b)
+            store(out, x0 + b * kBlockSize, y0 + r, values + b * kBlockSize);
+    }
 }
 #endif
 
@@ -111,8 +101,7 @@ bool blockFilterAvailable(BlockFilterPath path)
     case BlockFilterPath::Portable: return true;
     case BlockFilterPath::Avx512:
 #ifdef FP_X86_FILTERS
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-               __builtin_cpu_supports("fma");
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
 #else
         return false;
 #endif

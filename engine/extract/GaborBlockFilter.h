@@ -11,7 +11,7 @@ inline constexpr int kGaborSize = 2 * kGaborRadius + 1;
 
 enum class BlockFilterPath {
     Portable, // eight lanes a block row (with AVX2 and FMA where the processor has them)
-    Avx512,   // two block rows a register
+    Avx512,   // a row of two neighbouring blocks a register
 };
 
 bool blockFilterAvailable(BlockFilterPath path);
