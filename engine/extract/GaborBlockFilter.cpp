@@ -74,6 +74,8 @@ void filterAvx512(const Plane<float>& padded, const float* const* kernels, int b
     const float* k0 = kernels[0];
     const float* k1 = kernels[blocks > 1 ? 1 : 0];
     constexpr __mmask16 kSecondBlock = 0xFF00;
+    // A block alone (at the frame's right edge, say) reads only its own lanes: the frame may end there.
+    const __mmask16 lanes = blocks > 1 ? 0xFFFF : 0x00FF;
     for (int ky = 0; ky < kGaborSize; ++ky) {
         const float* src = padded.row(y0 + ky) + x0;
         for (int kx = 0; kx < kGaborSize; ++kx) {
@@ -81,7 +83,7 @@ void filterAvx512(const Plane<float>& padded, const float* const* kernels, int b
             const __m512 kv = _mm512_mask_broadcastss_ps(_mm512_set1_ps(k0[tap]), kSecondBlock, _mm_load_ss(k1 + tap));
 #pragma GCC unroll 8
             for (int r = 0; r < kBlockSize; ++r)
-                acc[r] = _mm512_fmadd_ps(kv, _mm512_loadu_ps(src + r * stride + kx), acc[r]);
+                acc[r] = _mm512_fmadd_ps(kv, _mm512_maskz_loadu_ps(lanes, src + r * stride + kx), acc[r]);
         }
     }
     for (int r = 0; r < kBlockSize; ++r) {
