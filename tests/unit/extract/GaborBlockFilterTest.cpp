@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace fp {
@@ -64,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, BlockFilter,
     ::testing::Values(FilterCase{BlockFilterPath::Portable, 64, 48}, FilterCase{BlockFilterPath::Portable, 37, 21},
                       FilterCase{BlockFilterPath::Avx512, 64, 48}, FilterCase{BlockFilterPath::Avx512, 37, 21},
-                      FilterCase{BlockFilterPath::Avx512, 40, 9}, FilterCase{BlockFilterPath::Avx512, 8, 8}));
+                      FilterCase{BlockFilterPath::Avx512, 40, 9}, FilterCase{BlockFilterPath::Avx512, 8, 8}),
+    [](const ::testing::TestParamInfo<FilterCase>& info) {
+        return std::string(info.param.path == BlockFilterPath::Avx512 ? "Avx512_" : "Portable_") +
+               std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
 
 } // namespace
 } // namespace fp
