@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FilterCase{BlockFilterPath::Portable, 64, 48}, FilterCase{BlockFilterPath::Portable, 37, 21},
                       FilterCase{BlockFilterPath::Avx512, 64, 48}, FilterCase{BlockFilterPath::Avx512, 37, 21},
                       FilterCase{BlockFilterPath::Avx512, 40, 9}, FilterCase{BlockFilterPath::Avx512, 8, 8}),
-    [](const ::testing::TestParamInfo<FilterCase>& info) {
-        return std::string(info.param.path == BlockFilterPath::Avx512 ? "Avx512_" : "Portable_") +
-               std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    [](const ::testing::TestParamInfo<FilterCase>& test) {
+        return std::string(test.param.path == BlockFilterPath::Avx512 ? "Avx512_" : "Portable_") +
+               std::to_string(test.param.width) + "x" + std::to_string(test.param.height);
     });
 
 } // namespace

@@ -140,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, ThinningRules,
                          ::testing::Values(PlaneCase{3, 3, 1}, PlaneCase{20, 17, 2}, PlaneCase{63, 40, 3},
                                            PlaneCase{64, 64, 4}, PlaneCase{65, 30, 5}, PlaneCase{128, 50, 6},
                                            PlaneCase{130, 90, 7}, PlaneCase{202, 160, 8}, PlaneCase{450, 480, 9}),
-                         [](const ::testing::TestParamInfo<PlaneCase>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const ::testing::TestParamInfo<PlaneCase>& test) {
+                             return std::to_string(test.param.width) + "x" + std::to_string(test.param.height);
                          });
 
 } // namespace
