@@ -30,6 +30,17 @@ constexpr int kMinSide = 32;
 constexpr int kRefinePasses = 3;
 // Averaging window of the refined orientation, in blocks either side (24 px).
 constexpr int kRefinedSmoothRadius = 1;
+
+// The image-sized planes of one extraction. Each thread keeps its own between calls: fresh
+// storage for every image costs more than the work on it (the pages are faulted in anew each time).
+struct Workspace {
+    Plane<float> grey;
+    Normalized norm;
+    PaddedImage padded;
+    Plane<float> enhanced;
+    Skeleton skeleton;
+    ThinningScratch thinning;
+};
 } // namespace
 
 Result<Features> extractFeatures(const Image& image) { return extractFeatures(image, ExtractorOptions{}); }
@@ -47,12 +58,15 @@ Result<Features> extractFeatures(const Image& image, const ExtractorOptions& opt
     features.height = image.height;
     features.dpi = dpi;
 
+    thread_local Workspace work;
     const float scale = workingScale(dpi);
-    const Plane<float> grey = resampleToWorking(image, scale);
+    resampleToWorking(image, scale, work.grey);
+    const Plane<float>& grey = work.grey;
     if (grey.width < kMinSide || grey.height < kMinSide)
         return features; // quality 0: too small to hold a print
 
-    const Normalized norm = normalize(grey);
+    normalize(grey, work.norm);
+    const Normalized& norm = work.norm;
     // The grey image's own field: it says how clear the ridges really are, which the print's
     // outline and every quality judgement rest on.
     const OrientationField greyField = estimateOrientation(norm.plane);
@@ -63,7 +77,9 @@ Result<Features> extractFeatures(const Image& image, const ExtractorOptions& opt
 
     Plane<float> period = estimateRidgePeriod(norm.plane, greyField, mask);
     OrientationField field = greyField;
-    Plane<float> enhanced = enhanceRidges(norm.plane, field, period, mask);
+    padForEnhancement(norm.plane, mask.width, mask.height, work.padded);
+    Plane<float>& enhanced = work.enhanced;
+    enhanceRidges(work.padded, field, period, mask, enhanced);
     // The filtered ridges are far cleaner than the grey image the field was measured on: measured
     // again on them, over a narrower window that keeps the curvature near cores and deltas, the
     // field is truer, and filtering the grey image again with it gives truer ridges.
@@ -73,9 +89,10 @@ Result<Features> extractFeatures(const Image& image, const ExtractorOptions& opt
         // so is the profile. Once is enough (FMR 0.1% point 8.0% -> 7.1% of genuine pairs lost).
         if (pass == 0)
             period = estimateRidgePeriod(norm.plane, field, mask);
-        enhanced = enhanceRidges(norm.plane, field, period, mask);
+        enhanceRidges(work.padded, field, period, mask, enhanced);
     }
-    const Skeleton skeleton = thinRidges(enhanced, mask);
+    Skeleton& skeleton = work.skeleton;
+    thinRidges(enhanced, mask, skeleton, work.thinning);
     const std::vector<Candidate> candidates = detectMinutiae(skeleton, field, mask);
     const FilterContext context{mask, period, field, grey.width, grey.height};
     const FilterContext greyContext{mask, period, greyField, grey.width, grey.height};

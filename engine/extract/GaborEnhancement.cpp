@@ -1,19 +1,19 @@
 #include "extract/GaborEnhancement.h"
 
+#include "extract/GaborBlockFilter.h"
 #include "extract/RidgeFrequency.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <vector>
 
 namespace fp {
 
 namespace {
-constexpr int kRadius = 8;
-constexpr int kSize = 2 * kRadius + 1;
+constexpr int kRadius = kGaborRadius;
+constexpr int kSize = kGaborSize;
 constexpr int kTaps = kSize * kSize;
 // 16 directions: at most 5.6 degrees off, well inside the kernel's angular tolerance.
 constexpr int kAngleBins = 16;
@@ -92,49 +92,6 @@ bool curved(const Plane<float>& angle, int bx, int by)
     return false;
 }
 
-// The filter's inner loop is most of the extraction's time. A block row is one vector of eight
-// lanes; where the processor has AVX2 and FMA a copy compiled for them does it in one instruction
-// per tap, chosen once at load time. Not under ThreadSanitizer: the load-time choice runs before the
-// sanitizer's run time is up and crashes the program.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define FP_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define FP_VECTOR_CLONES
-#endif
-
-static_assert(kBlockSize == 8, "one block row is one vector of eight lanes");
-typedef float Lanes __attribute__((vector_size(kBlockSize * sizeof(float))));
-
-// One block of the output: each pixel the kernel's response around it in the zero-padded image
-// (which has whole blocks plus the kernel's radius on every side, so all eight rows can be read).
-// Each tap is applied to all eight block rows at once: eight independent sums keep the
-// multiply-add unit busy instead of waiting on one running total.
-FP_VECTOR_CLONES
-void filterBlock(const Plane<float>& padded, const float* k, int x0, int y0, Plane<float>& out)
-{
-    Lanes acc[kBlockSize] = {};
-    for (int ky = 0; ky < kSize; ++ky) {
-        const float* krow = k + ky * kSize;
-        const float* src = padded.row(y0 + ky) + x0;
-        for (int kx = 0; kx < kSize; ++kx) {
-            const float kv = krow[kx];
-#pragma GCC unroll 8
-            for (int r = 0; r < kBlockSize; ++r) {
-                Lanes v;
-                std::memcpy(&v, src + static_cast<std::ptrdiff_t>(r) * padded.width + kx, sizeof v);
-                acc[r] += kv * v;
-            }
-        }
-    }
-    const int rowsLeft = std::min(kBlockSize, out.height - y0);
-    const int n = std::min(kBlockSize, out.width - x0);
-    for (int r = 0; r < rowsLeft; ++r) {
-        float* dst = out.row(y0 + r) + x0;
-        for (int c = 0; c < n; ++c)
-            dst[c] = acc[r][c];
-    }
-}
-
 const KernelBank& bank()
 {
     static const KernelBank instance; // built once, thread-safe
@@ -143,32 +100,47 @@ const KernelBank& bank()
 
 } // namespace
 
-Plane<float> enhanceRidges(const Plane<float>& img, const OrientationField& field, const Plane<float>& period,
-                           const Plane<std::uint8_t>& mask)
+void padForEnhancement(const Plane<float>& img, int cols, int rows, PaddedImage& out)
+{
+    // Zero padding is neutral: the normalised image has zero mean.
+    out.width = img.width;
+    out.height = img.height;
+    out.plane.assign(cols * kBlockSize + 2 * kRadius, rows * kBlockSize + 2 * kRadius);
+    for (int y = 0; y < img.height; ++y)
+        std::copy(img.row(y), img.row(y) + img.width, out.plane.row(y + kRadius) + kRadius);
+}
+
+void enhanceRidges(const PaddedImage& img, const OrientationField& field, const Plane<float>& period,
+                   const Plane<std::uint8_t>& mask, Plane<float>& out)
 {
     const KernelBank& kernels = bank();
     const int cols = mask.width, rows = mask.height;
-    // Zero padding is neutral: the normalised image has zero mean.
-    const int pw = cols * kBlockSize + 2 * kRadius;
-    const int ph = rows * kBlockSize + 2 * kRadius;
-    Plane<float> padded(pw, ph);
-    for (int y = 0; y < img.height; ++y)
-        std::copy(img.row(y), img.row(y) + img.width, padded.row(y + kRadius) + kRadius);
-
-    Plane<float> out(img.width, img.height);
+    out.assign(img.width, img.height);
+    const BlockFilterPath path = bestBlockFilter();
+    auto kernelOf = [&](int bx, int by) {
+        int a = static_cast<int>(std::lround(field.angle.at(bx, by) / std::numbers::pi_v<float> * kAngleBins));
+        a %= kAngleBins;
+        const int p = std::clamp(static_cast<int>(std::lround(period.at(bx, by) - kMinRidgePeriod)), 0,
+                                 kPeriodBins - 1);
+        return kernels.kernel(curved(field.angle, bx, by) ? 1 : 0, p, a);
+    };
     for (int by = 0; by < rows; ++by) {
-        for (int bx = 0; bx < cols; ++bx) {
-            if (!mask.at(bx, by))
+        for (int bx = 0; bx < cols;) {
+            if (!mask.at(bx, by)) {
+                ++bx;
                 continue;
-            int a = static_cast<int>(std::lround(field.angle.at(bx, by) / std::numbers::pi_v<float> * kAngleBins));
-            a %= kAngleBins;
-            const int p = std::clamp(static_cast<int>(std::lround(period.at(bx, by) - kMinRidgePeriod)), 0,
-                                     kPeriodBins - 1);
-            const float* k = kernels.kernel(curved(field.angle, bx, by) ? 1 : 0, p, a);
-            filterBlock(padded, k, bx * kBlockSize, by * kBlockSize, out);
+            }
+            // Neighbouring print blocks go together.
+            const float* k[kMaxBlocksTogether];
+            int n = 0;
+            while (n < kMaxBlocksTogether && bx + n < cols && mask.at(bx + n, by)) {
+                k[n] = kernelOf(bx + n, by);
+                ++n;
+            }
+            filterBlocks(path, img.plane, k, n, bx * kBlockSize, by * kBlockSize, out);
+            bx += n;
         }
     }
-    return out;
 }
 
 } // namespace fp

@@ -14,7 +14,7 @@ constexpr float kMinStddev = 4.0f;
 constexpr int kWindowRadius = 1;
 } // namespace
 
-Normalized normalize(const Plane<float>& grey)
+void normalize(const Plane<float>& grey, Normalized& out)
 {
     const int cols = blockCols(grey.width);
     const int rows = blockRows(grey.height);
@@ -40,7 +40,6 @@ Normalized normalize(const Plane<float>& grey)
     const Plane<float> ss = boxSumBlocks(sumSq, kWindowRadius);
     const Plane<float> n = boxSumBlocks(count, kWindowRadius);
 
-    Normalized out;
     out.contrast.mean = Plane<float>(cols, rows);
     out.contrast.stddev = Plane<float>(cols, rows);
     out.contrast.ridgeSpread = Plane<float>(cols, rows);
@@ -54,7 +53,7 @@ Normalized normalize(const Plane<float>& grey)
         invStd.data[i] = 1.0f / std::max(kMinStddev, std::sqrt(var));
     }
 
-    out.plane = Plane<float>(grey.width, grey.height);
+    out.plane.assign(grey.width, grey.height);
     std::vector<float> meanRow(static_cast<std::size_t>(grey.width));
     std::vector<float> scaleRow(static_cast<std::size_t>(grey.width));
     const ColumnWeights columns = columnWeights(grey.width, cols);
@@ -66,7 +65,6 @@ Normalized normalize(const Plane<float>& grey)
         for (int x = 0; x < grey.width; ++x)
             dst[x] = (meanRow[static_cast<std::size_t>(x)] - src[x]) * scaleRow[static_cast<std::size_t>(x)];
     }
-    return out;
 }
 
 } // namespace fp

@@ -17,6 +17,6 @@ struct Normalized {
     BlockContrast contrast;  // per block, in grey levels of the source
 };
 
-Normalized normalize(const Plane<float>& grey);
+void normalize(const Plane<float>& grey, Normalized& out);
 
 } // namespace fp

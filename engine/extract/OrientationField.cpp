@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace fp {
 
@@ -30,19 +31,26 @@ OrientationField estimateOrientation(const Plane<float>& img, int smoothRadius)
     Plane<float> gxx(cols, rows), gyy(cols, rows), gxy(cols, rows);
     const int w = img.width;
     const int h = img.height;
+    // The gradients of a row first, in a loop the compiler vectorises, then their products summed
+    // per block in pixel order.
+    std::vector<float> gxs(static_cast<std::size_t>(w)), gys(static_cast<std::size_t>(w));
     for (int y = 1; y + 1 < h; ++y) {
         const float* up = img.row(y - 1);
         const float* mid = img.row(y);
         const float* down = img.row(y + 1);
+        float* gxr = gxs.data();
+        float* gyr = gys.data();
+        for (int x = 1; x + 1 < w; ++x) {
+            gxr[x] = (up[x + 1] + 2 * mid[x + 1] + down[x + 1]) - (up[x - 1] + 2 * mid[x - 1] + down[x - 1]);
+            gyr[x] = (down[x - 1] + 2 * down[x] + down[x + 1]) - (up[x - 1] + 2 * up[x] + up[x + 1]);
+        }
         const int by = y / kBlockSize;
-        // Per block row, accumulate locally so the inner loop stays free of indexing.
         for (int bx = 0; bx < cols; ++bx) {
             const int x0 = std::max(1, bx * kBlockSize);
             const int x1 = std::min(w - 1, (bx + 1) * kBlockSize);
             float sxx = 0, syy = 0, sxy = 0;
             for (int x = x0; x < x1; ++x) {
-                const float gx = (up[x + 1] + 2 * mid[x + 1] + down[x + 1]) - (up[x - 1] + 2 * mid[x - 1] + down[x - 1]);
-                const float gy = (down[x - 1] + 2 * down[x] + down[x + 1]) - (up[x - 1] + 2 * up[x] + up[x + 1]);
+                const float gx = gxr[x], gy = gyr[x];
                 sxx += gx * gx;
                 syy += gy * gy;
                 sxy += gx * gy;

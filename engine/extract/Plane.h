@@ -15,6 +15,15 @@ struct Plane {
     Plane(int w, int h, T fill = T{})
         : width(w), height(h), data(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
 
+    // Resizes and fills in place: a plane reused across calls keeps its storage, so large images
+    // do not fault in fresh pages for every extraction.
+    void assign(int w, int h, T fill = T{})
+    {
+        width = w;
+        height = h;
+        data.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill);
+    }
+
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     T& at(int x, int y) { return data[static_cast<std::size_t>(y) * width + x]; }
     const T& at(int x, int y) const { return data[static_cast<std::size_t>(y) * width + x]; }

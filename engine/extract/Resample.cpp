@@ -14,17 +14,17 @@ float workingScale(int dpi)
     return std::abs(scale - 1.0f) < 0.01f ? 1.0f : scale;
 }
 
-Plane<float> resampleToWorking(const Image& image, float scale)
+void resampleToWorking(const Image& image, float scale, Plane<float>& out)
 {
     if (scale == 1.0f) {
-        Plane<float> out(image.width, image.height);
-        for (std::size_t i = 0; i < out.data.size(); ++i)
-            out.data[i] = image.pixels[i];
-        return out;
+        out.width = image.width;
+        out.height = image.height;
+        out.data.assign(image.pixels.begin(), image.pixels.end());
+        return;
     }
     const int w = std::max(1, static_cast<int>(std::lround(image.width * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(image.height * scale)));
-    Plane<float> out(w, h);
+    out.assign(w, h);
     const float inv = 1.0f / scale;
     // Column positions are the same for every row: compute them once.
     std::vector<int> x0s(static_cast<std::size_t>(w));
@@ -52,7 +52,6 @@ Plane<float> resampleToWorking(const Image& image, float scale)
             dst[x] = top + fy * (bottom - top);
         }
     }
-    return out;
 }
 
 } // namespace fp

@@ -9,6 +9,6 @@ namespace fp {
 float workingScale(int dpi);
 
 // The image as floats, resampled by `scale` (bilinear: enough for the 450..600 dpi scanners we meet).
-Plane<float> resampleToWorking(const Image& image, float scale);
+void resampleToWorking(const Image& image, float scale, Plane<float>& out);
 
 } // namespace fp

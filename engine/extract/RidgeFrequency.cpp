@@ -13,18 +13,26 @@ constexpr float kTypicalPeriod = 9.0f; // adult fingers at 500 dpi
 // Measuring every other block is plenty: the period changes slowly across a finger.
 constexpr int kStride = 2;
 
+// Bilinear sample at the pixel (x0, y0) below and left of (x, y), which the caller has found inside
+// together with its right and lower neighbours.
+inline float sampleAt(const Plane<float>& img, int x0, int y0, float x, float y)
+{
+    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+    const float* r0 = img.row(y0);
+    const float* r1 = r0 + img.width;
+    const float top = r0[x0] + fx * (r0[x0 + 1] - r0[x0]);
+    const float bottom = r1[x0] + fx * (r1[x0 + 1] - r1[x0]);
+    return top + fy * (bottom - top);
+}
+
+// The same, 0 outside the image.
 float sample(const Plane<float>& img, float x, float y)
 {
     const int x0 = static_cast<int>(std::floor(x));
     const int y0 = static_cast<int>(std::floor(y));
     if (x0 < 0 || y0 < 0 || x0 + 1 >= img.width || y0 + 1 >= img.height)
         return 0.0f;
-    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
-    const float* r0 = img.row(y0);
-    const float* r1 = img.row(y0 + 1);
-    const float top = r0[x0] + fx * (r0[x0 + 1] - r0[x0]);
-    const float bottom = r1[x0] + fx * (r1[x0 + 1] - r1[x0]);
-    return top + fy * (bottom - top);
+    return sampleAt(img, x0, y0, x, y);
 }
 
 // 0 when the profile shows no regular ridges.
@@ -32,16 +40,24 @@ float measurePeriod(const Plane<float>& img, float cx, float cy, float angle)
 {
     const float rx = std::cos(angle), ry = std::sin(angle);
     const float nx = -ry, ny = rx;
+    // The sampled rectangle reaches this far from its centre along either axis (with a pixel to spare).
+    constexpr float kReach = kAcross / 2.0f + kAlong / 2.0f + 1.0f;
+    const bool inside = cx - kReach >= 0 && cy - kReach >= 0 && cx + kReach + 1 < static_cast<float>(img.width) &&
+                        cy + kReach + 1 < static_cast<float>(img.height);
+    // Across positions in the inner loop: independent sums, so the samples overlap in the pipeline.
     std::array<float, kAcross> sig{};
-    for (int k = 0; k < kAcross; ++k) {
-        const float d = static_cast<float>(k) - kAcross / 2.0f + 0.5f;
-        float s = 0;
-        for (int j = 0; j < kAlong; ++j) {
-            const float t = static_cast<float>(j) - kAlong / 2.0f + 0.5f;
-            s += sample(img, cx + d * nx + t * rx, cy + d * ny + t * ry);
+    for (int j = 0; j < kAlong; ++j) {
+        const float t = static_cast<float>(j) - kAlong / 2.0f + 0.5f;
+        for (int k = 0; k < kAcross; ++k) {
+            const float d = static_cast<float>(k) - kAcross / 2.0f + 0.5f;
+            const float x = cx + d * nx + t * rx, y = cy + d * ny + t * ry;
+            // Inside, both coordinates are positive: truncation is the floor, without its cost.
+            sig[static_cast<std::size_t>(k)] +=
+                inside ? sampleAt(img, static_cast<int>(x), static_cast<int>(y), x, y) : sample(img, x, y);
         }
-        sig[static_cast<std::size_t>(k)] = s / kAlong;
     }
+    for (float& v : sig)
+        v /= kAlong;
     std::array<float, kAcross> sm{};
     for (int k = 1; k + 1 < kAcross; ++k)
         sm[static_cast<std::size_t>(k)] = 0.25f * sig[static_cast<std::size_t>(k - 1)] +
@@ -94,8 +110,11 @@ Plane<float> estimateRidgePeriod(const Plane<float>& img, const OrientationField
         for (int bx = 0; bx < cols; ++bx) {
             for (int radius = 2; radius <= 6; radius += 2) {
                 float s = 0, n = 0;
-                for (int y = std::max(0, by - radius); y <= std::min(rows - 1, by + radius); ++y)
-                    for (int x = std::max(0, bx - radius); x <= std::min(cols - 1, bx + radius); ++x) {
+                // Only blocks on the measuring stride hold measurements.
+                const int y0 = (std::max(0, by - radius) + kStride - 1) / kStride * kStride;
+                const int x0 = (std::max(0, bx - radius) + kStride - 1) / kStride * kStride;
+                for (int y = y0; y <= std::min(rows - 1, by + radius); y += kStride)
+                    for (int x = x0; x <= std::min(cols - 1, bx + radius); x += kStride) {
                         const float p = measured.at(x, y);
                         if (p > 0) {
                             s += p;

@@ -140,7 +140,7 @@ double consolidate(const MatchTemplate& a, const MatchTemplate& b, std::vector<C
     lambda.resize(nR);
     next.resize(nR);
     for (std::size_t t = 0; t < nR; ++t) initial[t] = lambda[t] = pairs[t].similarity;
-    const float norm = nR > 1 ? 1.0f / static_cast<float>(nR - 1) : 0.0f;
+    const float norm = nR > 1 ? 1.0f / static_cast<float>(std::min<std::size_t>(nR - 1, kMaxSupportPairs)) : 0.0f;
     const auto keep = static_cast<float>(kRelaxWeight), share = static_cast<float>((1 - kRelaxWeight)) * norm;
     for (int it = 0; it < kRelaxIterations; ++it) {
         for (std::size_t t = 0; t < nR; ++t) next[t] = keep * lambda[t];

@@ -28,6 +28,11 @@ inline constexpr double kPairsMu = 20.0;
 inline constexpr double kPairsTau = 0.4;
 inline constexpr int kRelaxIterations = 4;    // published: 5
 inline constexpr double kRelaxWeight = 0.5;
+// A pair's support is averaged over the other pairs, but over at most this many: beyond the size of
+// the prints the published setting had in mind, further pairs lie out of any pair's reach and only
+// dilute the support of those that agree (a large or wet print with a hundred minutiae would
+// otherwise score its true mate low).
+inline constexpr int kMaxSupportPairs = 50;
 inline constexpr double kDistMu = 5.0, kDistTau = -8.0 / 5.0;
 inline constexpr double kDirMu = std::numbers::pi / 12, kDirTau = -30.0;
 inline constexpr double kRadialMu = std::numbers::pi / 12, kRadialTau = -30.0;

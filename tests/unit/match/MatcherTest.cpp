@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <random>
 
 namespace {
@@ -15,9 +16,10 @@ using fp::testing::randomFinger;
 using fp::testing::transformed;
 
 // Scores in these tests: a true mate must clear 40 (a false-match rate near 1e-4), an unrelated
-// finger must stay under 20 (1%).
+// finger must stay under 20 (1%); 60 is the seeded 1:N level (1e-6).
 constexpr int kMateScore = 40;
 constexpr int kStrangerScore = 20;
+constexpr int kZoneScore = 60;
 
 TEST(Matcher, SameFingerUnderRotationAndTranslation) {
     struct Case {
@@ -45,6 +47,34 @@ TEST(Matcher, PartialOverlapStillMatches) {
     ASSERT_GE(part.minutiae.size(), 15u);
     EXPECT_GE(fp::matchScore(fp::prepareTemplate(full), fp::prepareTemplate(part)), kMateScore);
 }
+
+// A print with many minutiae (a large sensor, a wet or scarred finger) against a second impression
+// that caught half of it and some false minutiae of its own: the minutiae they share must decide,
+// however many others each has.
+class ManyMinutiae : public ::testing::TestWithParam<int> {};
+
+TEST_P(ManyMinutiae, SharedHalfStillMatches) {
+    const int count = GetParam();
+    const fp::Features full = randomFinger(7, count);
+    fp::Features part = transformed(full, 10, 12, -8, 8);
+    std::erase_if(part.minutiae, [](const fp::Minutia& m) { return m.y > 200; });
+    // A real second impression finds each shared minutia a little off, and misses some.
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> shift(-3.5f, 3.5f), turn(-0.2f, 0.2f);
+    for (fp::Minutia& m : part.minutiae) {
+        m.x += shift(rng);
+        m.y += shift(rng);
+        m.angle = std::fmod(m.angle + turn(rng) + 2 * std::numbers::pi_v<float>, 2 * std::numbers::pi_v<float>);
+    }
+    for (std::size_t i = part.minutiae.size(); i-- > 0;)
+        if (i % 3 == 0) part.minutiae.erase(part.minutiae.begin() + static_cast<std::ptrdiff_t>(i));
+    const fp::Features noise = randomFinger(8, count / 2);
+    part.minutiae.insert(part.minutiae.end(), noise.minutiae.begin(), noise.minutiae.end());
+    // Forty and more shared minutiae are evidence enough for the seeded zone level (1e-6).
+    EXPECT_GE(fp::matchScore(fp::prepareTemplate(full), fp::prepareTemplate(part)), kZoneScore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ManyMinutiae, ::testing::Values(80, 120, 160));
 
 TEST(Matcher, ResolutionIsNormalised) {
     const fp::Features at500 = randomFinger(4);
