@@ -40,7 +40,7 @@ ServiceController::ServiceController(ServiceContext context, ServiceOptions opti
     : m_ctx(context),
       m_options(std::move(options)),
       m_cache(std::make_unique<ServiceTemplateCache>(context.engine)),
-      m_zoneCache(std::make_unique<ZoneCache>(context.storage, context.log, *m_cache))
+      m_zoneCache(std::make_unique<ZoneCache>(context.storage, context.log, *m_cache, &context.state.directory()))
 {
 }
 
@@ -369,6 +369,7 @@ void ServiceController::stop()
     m_ctx.state.set({false, 0, serverId(), zoneId()});
     m_zoneCache->setServiceRunning(false);
     m_cache->setHandle(0);
+    m_ctx.state.directory().clear();
 
     if (handle > 0) {
         (void)m_ctx.engine.SetAutoIdentify(false, handle, 0);
