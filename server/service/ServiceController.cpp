@@ -17,6 +17,7 @@
 #include "ServiceState.h"
 #include "ServiceTemplateCache.h"
 #include "ServiceTexts.h"
+#include "SharedQueries.h"
 #include "Storage.h"
 #include "SysLog.h"
 #include "TerminalListener.h"
@@ -177,7 +178,9 @@ bool ServiceController::start()
     }
     QElapsedTimer elapsed;
     elapsed.start();
-    (void)m_ctx.storage.query({QStringLiteral("SELECT * FROM SERVER ORDER BY SVR_IP"), {}});
+    // The server list is read again, as every start does (a database that cannot answer shows up here first).
+    constexpr std::string_view servers = sharedQuery("qryServer");
+    (void)m_ctx.storage.query({QString::fromLatin1(servers.data(), qsizetype(servers.size())), {}});
     label(kTitleLabel, QStringLiteral("Vellor Meru is being started ..."));
     {
         std::lock_guard lock(m_mutex);
@@ -402,8 +405,7 @@ bool ServiceController::PurgeTransaction(const QDate& today)
 
 bool ServiceController::autoStartWanted()
 {
-    auto row = m_ctx.storage.query({QStringLiteral("SELECT SYS_VALUE FROM SYSSETTING WHERE SYS_ID = 5"), {}});
-    return row && row->next() && row->value(0).toString() == QStringLiteral("1");
+    return readAutoStart(m_ctx.storage);
 }
 
 } // namespace tavo
