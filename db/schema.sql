@@ -206,9 +206,29 @@ CREATE TABLE IF NOT EXISTS DNS (
   PRIMARY KEY (DNS_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- Upgrades of a database made by an earlier version of this file: each step is one statement that does nothing
--- where it is already applied.
+-- Upgrades of a database made by an earlier version of this file: each step does nothing where it is already
+-- applied.
 ALTER TABLE USER ADD CONSTRAINT IF NOT EXISTS CK_USER_ID_DIGITS CHECK (USER_ID <= 99999);
+-- The unique terminal number: a database made before it may hold duplicates. In each group of rows sharing a
+-- number the first terminal row keeps it (or the first scanner-station row when the group has no terminal); the
+-- others get new numbers above the highest one, in the order of their rows, and SYSLOG says which. Where the key
+-- is already there no row shares a number and nothing changes.
+DROP TEMPORARY TABLE IF EXISTS DEVICE_RENUMBER;
+CREATE TEMPORARY TABLE DEVICE_RENUMBER AS
+  SELECT DUP.ID, DUP.DEV_ID AS OLD_DEV_ID, DUP.DEV_IP,
+         (SELECT COALESCE(MAX(DEV_ID), 0) FROM DEVICE) + ROW_NUMBER() OVER (ORDER BY DUP.ID) AS NEW_DEV_ID
+  FROM (SELECT ID, DEV_ID, DEV_IP,
+               ROW_NUMBER() OVER (PARTITION BY DEV_ID
+                                  ORDER BY COALESCE(DEV_MODEL, '') = 'ZENT Scanner', ID) AS PLACE
+        FROM DEVICE) DUP
+  WHERE DUP.PLACE > 1;
+INSERT INTO SYSLOG(SL_MSG, SL_DATE)
+  SELECT CONCAT('Schema Upgrade: DEVICE row ID:', ID, ' IP:', DEV_IP, ' shared DEV_ID ', OLD_DEV_ID,
+                ', renumbered to ', NEW_DEV_ID),
+         NOW()
+  FROM DEVICE_RENUMBER ORDER BY ID;
+UPDATE DEVICE D JOIN DEVICE_RENUMBER R ON R.ID = D.ID SET D.DEV_ID = R.NEW_DEV_ID;
+DROP TEMPORARY TABLE DEVICE_RENUMBER;
 ALTER TABLE DEVICE ADD UNIQUE KEY IF NOT EXISTS UQ_DEVICE_DEV_ID (DEV_ID);
 ALTER TABLE DEVICE DROP KEY IF EXISTS IX_DEVICE_DEV_ID;
 -- The spool's check for a transaction already written looks its SYSLOG mark up by text.

@@ -1,6 +1,6 @@
 #pragma once
-// The identification server behind the console: the same parts as the headless server, built in the
-// order they depend on and torn down in the reverse, with the console's observer and error boxes.
+// The identification server behind the console: the same assembly of parts as the headless server
+// (ServerParts), with the console's observer and error boxes.
 // Lives on the window thread; the service runs its steps there, in the service window.
 #include <memory>
 
@@ -38,7 +38,6 @@ public:
 private:
     struct Parts;
     std::unique_ptr<Parts> m_parts;
-    bool m_open = false;
 };
 
 } // namespace tavo::console

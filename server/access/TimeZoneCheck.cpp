@@ -22,8 +22,9 @@ constexpr char kMondayStatement[] =
     "LEFT JOIN (SELECT TZ_MON_IN,TZ_MON_OUT,TZ_ID,  TZ_NAME FROM TZ  )TZ5 ON TZG.TZ_ID_5 = TZ5.TZ_ID "
     "WHERE USER.TZG_ID = TZG.TZG_ID AND USER.USER_ID =?";
 
-// The driver hands TIME columns over as QTime, or as text for values it cannot map.
-std::optional<QTime> timeOf(const QVariant& value)
+} // namespace
+
+std::optional<QTime> timeOfColumn(const QVariant& value)
 {
     if (value.isNull())
         return std::nullopt;
@@ -34,8 +35,6 @@ std::optional<QTime> timeOf(const QVariant& value)
         return std::nullopt;
     return time;
 }
-
-} // namespace
 
 bool slotsAllow(const GroupSlots& zones, const QTime& timeOfDay)
 {
@@ -80,8 +79,8 @@ fp::Result<bool> TimeZoneAllows(Storage& storage, const QString& paddedId, const
         // An empty slot joins no TZ row: its name is NULL along with its times.
         if (query->value(QStringLiteral("ZONE%1").arg(k)).isNull())
             continue;
-        const auto in = timeOf(query->value(QStringLiteral("IN%1").arg(k)));
-        const auto out = timeOf(query->value(QStringLiteral("OUT%1").arg(k)));
+        const auto in = timeOfColumn(query->value(QStringLiteral("IN%1").arg(k)));
+        const auto out = timeOfColumn(query->value(QStringLiteral("OUT%1").arg(k)));
         if (in && out)
             zones[static_cast<size_t>(k - 1)] = TimeSlot{*in, *out};
     }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 
 #include <array>
 #include <optional>
@@ -25,6 +26,9 @@ using GroupSlots = std::array<std::optional<TimeSlot>, 5>;
 // True when some slot has in <= time <= out (both ends included, to the second). Empty slots never match,
 // nor does a slot whose in equals its out: 00:00 to 00:00 is how a day without working time is written.
 bool slotsAllow(const GroupSlots& zones, const QTime& timeOfDay);
+
+// A TIME column's value: the driver hands it over as QTime, or as text for values it cannot map.
+std::optional<QTime> timeOfColumn(const QVariant& value);
 
 // "SUN", "MON", ... "SAT" for the date's weekday.
 QString weekdayCode(const QDate& date);

@@ -1,8 +1,8 @@
 #include "ZoneCache.h"
 
-#include <QSqlQuery>
 #include <QTimer>
 
+#include "AccessDirectoryLoad.h"
 #include "BatchAdd.h"
 #include "EventLog.h"
 #include "FailureText.h"
@@ -11,40 +11,19 @@
 #include "Storage.h"
 #include "SysLog.h"
 #include "TemplateCache.h"
+#include "ZoneTemplateStore.h"
 
 namespace tavo {
 namespace {
 
-constexpr char kLoad[] =
-    " SELECT US.USER_NAME, TPL.TPL_ID,TPL.USER_ID, TPL.TPL_DATA  "
-    " from USER US  LEFT JOIN DEPARTMENT DEP ON US.DEP_ID = DEP.DEP_ID , TEMPLATE TPL "
-    " WHERE US.USER_ID=TPL.USER_ID AND US.USER_VALID='Y' AND (DEP.ZN_ID=? OR US.ZN_ID=?)";
-
-
-// Every template of the zone's valid users who have a template above the watermark: such a user is
-// loaded again as a whole, so whatever the cache held for them (the full load, an enrollment that
-// added its finger at once) is replaced, never doubled.
-constexpr char kRefresh[] =
-    " SELECT US.USER_NAME, TPL.TPL_ID, TPL.USER_ID, TPL.TPL_DATA  "
-    " from USER US  LEFT JOIN DEPARTMENT DEP ON US.DEP_ID = DEP.DEP_ID , TEMPLATE TPL "
-    " WHERE US.USER_ID=TPL.USER_ID AND US.USER_VALID='Y' "
-    " AND (DEP.ZN_ID=? OR US.ZN_ID=?) AND TPL.USER_ID IN (SELECT USER_ID FROM TEMPLATE WHERE TPL_ID > ?) "
-    " ORDER BY TPL.USER_ID, TPL.TPL_ID";
-constexpr char kChangedUsers[] = "SELECT DISTINCT USER_ID FROM TEMPLATE WHERE TPL_ID > ?";
-constexpr char kLastTemplate[] = "SELECT COALESCE(MAX(TPL_ID), 0) FROM TEMPLATE";
 // Template numbers are handed out at insert and become visible at commit: a transaction that took a
 // lower number may commit after a higher one was seen. The refresh looks back this far below its
 // watermark; loading a user again is harmless.
 constexpr qint64 kWatermarkOverlap = 64;
 
-constexpr char kSetServerDate[] = "UPDATE SERVER SET DATE = ? WHERE SVR_ID=?";
-constexpr char kRefreshSetting[] = "SELECT SYS_VALUE FROM SYSSETTING WHERE SYS_ID=8";
-
 constexpr int kStatusPanel = 3;
 constexpr int kProgressStart = 40;
 constexpr std::size_t kLoadBatch = 1024;
-
-const QString kStampFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 QString errorClass(const fp::Error& error)
 {
@@ -71,8 +50,8 @@ int progressStep(qint64 rows)
     return static_cast<int>((rows + 25) / 50);
 }
 
-ZoneCache::ZoneCache(Storage& storage, EventLog& log, TemplateCache& cache)
-    : m_storage(storage), m_log(log), m_cache(cache), m_timer(std::make_unique<QTimer>())
+ZoneCache::ZoneCache(Storage& storage, EventLog& log, TemplateCache& cache, AccessDirectory* directory)
+    : m_storage(storage), m_log(log), m_cache(cache), m_directory(directory), m_timer(std::make_unique<QTimer>())
 {
     QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { timerTick(); });
 }
@@ -136,12 +115,15 @@ void ZoneCache::logBadTemplate(const QString& paddedUserId, const fp::Error& err
     (void)m_log.WriteEventLog(QStringLiteral("Decode Template Failed ID: ") + paddedUserId);
 }
 
-fp::Result<qint64> ZoneCache::lastTemplateId()
+fp::Status ZoneCache::reloadDirectory(const QString& zoneId)
 {
-    auto last = m_storage.query({QString::fromLatin1(kLastTemplate), {}});
-    if (!last)
-        return last.error();
-    return last->next() ? last->value(0).toLongLong() : 0;
+    if (!m_directory)
+        return fp::Ok{};
+    auto contents = LoadAccessDirectory(m_storage, zoneId);
+    if (!contents)
+        return contents.error();
+    m_directory->replace(std::move(*contents));
+    return fp::Ok{};
 }
 
 fp::Status ZoneCache::LoadZoneTemplates(const QString& zoneId)
@@ -152,14 +134,20 @@ fp::Status ZoneCache::LoadZoneTemplates(const QString& zoneId)
         m_engineReady = true;
     }
     // Read before the templates: one written meanwhile is above it and comes with the next refresh.
-    auto watermark = lastTemplateId();
+    auto watermark = LastTemplateId(m_storage);
     if (!watermark)
         return watermark.error();
     {
         std::lock_guard lock(m_mutex);
         m_watermark = *watermark;
     }
-    auto query = m_storage.query({QString::fromLatin1(kLoad), {zoneId, zoneId}});
+    // A zone's directory never serves another zone: what cannot be read leaves it empty, and the
+    // access check then refuses everyone while the database is away.
+    if (m_directory)
+        m_directory->clear();
+    if (auto read = reloadDirectory(zoneId); !read)
+        (void)m_log.WriteEventLog(QStringLiteral("Access Directory Load Failed :") + QString::fromStdString(read.error().message));
+    auto query = ZoneTemplateRows(m_storage, zoneId);
     if (!query)
         return query.error();
     const qint64 total = query->size();
@@ -236,7 +224,7 @@ fp::Status ZoneCache::RefreshZoneTemplates(const QString& zoneId, const QString&
     // The watermark is a template number the database handed out: no clock of any machine decides
     // what is new. The stamp in SERVER is still kept for the console.
     const QDateTime started = QDateTime::currentDateTime();
-    auto last = lastTemplateId();
+    auto last = LastTemplateId(m_storage);
     if (!last)
         return last.error();
     qint64 watermark = 0;
@@ -245,15 +233,19 @@ fp::Status ZoneCache::RefreshZoneTemplates(const QString& zoneId, const QString&
         watermark = m_watermark;
     }
     const qint64 from = std::max<qint64>(watermark - kWatermarkOverlap, 0);
-    auto changed = m_storage.query({QString::fromLatin1(kChangedUsers), {from}});
+    // Names, validity and groups change without a new template: the directory is read whole each time.
+    // Until it has been read again the previous one stays.
+    if (auto read = reloadDirectory(zoneId); !read)
+        return read.error();
+    auto changed = UsersWithTemplatesAbove(m_storage, from);
     if (!changed)
         return changed.error();
-    auto rows = m_storage.query({QString::fromLatin1(kRefresh), {zoneId, zoneId, from}});
+    auto rows = ZoneTemplateRowsAbove(m_storage, zoneId, from);
     if (!rows)
         return rows.error();
     // A changed user who is no longer valid or in the zone leaves the cache; the others are loaded anew.
-    while (changed->next())
-        (void)m_cache.remove(changed->value(0).toInt());
+    for (const int userId : *changed)
+        (void)m_cache.remove(userId);
     const qint64 total = std::max<qint64>(rows->size(), 0);
     ServerObserver& observer = m_log.observer();
     qint64 row = 0;
@@ -280,18 +272,12 @@ fp::Status ZoneCache::RefreshZoneTemplates(const QString& zoneId, const QString&
 
 bool ZoneCache::SetServerDate(const QString& serverId, const QDateTime& now)
 {
-    return m_storage.ExecDB({QString::fromLatin1(kSetServerDate), {now.toString(kStampFormat), serverId}});
+    return StoreServerDate(m_storage, serverId, now);
 }
 
 bool ZoneCache::InitializeAutoRefreshDB()
 {
-    int minutes = 0;
-    if (auto setting = m_storage.query({QString::fromLatin1(kRefreshSetting), {}}); setting && setting->next()) {
-        bool ok = false;
-        minutes = setting->value(0).toString().trimmed().toInt(&ok);
-        if (!ok)
-            minutes = 0;
-    }
+    const int minutes = RefreshMinutesSetting(m_storage).value_or(0);
     // A period of no minutes would refresh without pause; the timer's interval must fit an int.
     constexpr int kMaxMinutes = std::numeric_limits<int>::max() / 60000;
     if (minutes <= 0 || minutes > kMaxMinutes) {

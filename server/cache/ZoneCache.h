@@ -1,7 +1,8 @@
 #pragma once
 // The zone's templates in the engine cache: the full load at service start, the timed incremental
 // refresh by template numbers, and the removal of a user's templates while the service runs. Keeps the
-// counts the main window shows ("FingerPrints :", "Bad FingerPrint :").
+// counts the main window shows ("FingerPrints :", "Bad FingerPrint :"). The access directory (users,
+// groups, time zones) is read anew with every load and refresh.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -16,6 +17,7 @@ class QTimer;
 
 namespace tavo {
 
+class AccessDirectory;
 class EventLog;
 class Storage;
 class TemplateCache;
@@ -32,7 +34,7 @@ int progressStep(qint64 rows);
 
 class ZoneCache {
 public:
-    ZoneCache(Storage& storage, EventLog& log, TemplateCache& cache);
+    ZoneCache(Storage& storage, EventLog& log, TemplateCache& cache, AccessDirectory* directory = nullptr);
     ~ZoneCache();
     ZoneCache(const ZoneCache&) = delete;
     ZoneCache& operator=(const ZoneCache&) = delete;
@@ -67,7 +69,7 @@ public:
     bool UncacheUser(const QString& userId);
 
 private:
-    fp::Result<qint64> lastTemplateId();
+    fp::Status reloadDirectory(const QString& zoneId);
     void showCounters();
     void logBadTemplate(const QString& paddedUserId, const fp::Error& error);
     void timerTick();
@@ -76,6 +78,7 @@ private:
     Storage& m_storage;
     EventLog& m_log;
     TemplateCache& m_cache;
+    AccessDirectory* m_directory;
 
     mutable std::mutex m_mutex; // guards the state below; engine calls are the engine's to serialise
     CacheCounters m_counters;

@@ -20,6 +20,14 @@ fp::Result<QString> NextDeviceId(Storage& storage)
     return whole ? QString::number(number) : QString::number(query->value(0).toDouble(), 'f', 0);
 }
 
+fp::Result<QString> DeviceIdOf(Storage& storage, const QString& ip)
+{
+    auto query = storage.query({QStringLiteral("SELECT DEV_ID FROM DEVICE WHERE DEV_IP=? ORDER BY ID LIMIT 1"), {ip}});
+    if (!query)
+        return query.error();
+    return query->next() ? query->value(0).toString() : QStringLiteral("0");
+}
+
 namespace {
 
 constexpr char kScannerModel[] = "ZENT Scanner";

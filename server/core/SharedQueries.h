@@ -23,6 +23,15 @@ inline constexpr std::array<NamedStatement, 8> kSharedQueries{{
     {"qryGeneralLog", "SELECT * FROM GENERAL_LOG ORDER BY GLOG_ID DESC", false},
 }};
 
+// The statement of a shared query by its name; empty for a name that is not one.
+constexpr std::string_view sharedQuery(std::string_view name)
+{
+    for (const NamedStatement& shared : kSharedQueries)
+        if (shared.name == name)
+            return shared.sql;
+    return {};
+}
+
 // Re-read when the current user row changes; the department number is bound.
 inline constexpr std::string_view kQryDepart = "SELECT * FROM DEPARTMENT WHERE DEP_ID=?";
 

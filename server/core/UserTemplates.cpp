@@ -44,4 +44,16 @@ fp::Result<QString> NextFingerIndex(Storage& storage, const QString& userId)
     return nextFingerIndexOf(used);
 }
 
+fp::Result<QStringList> UserTemplateTexts(Storage& storage, const QString& userId)
+{
+    auto query = storage.query(
+        {QStringLiteral("SELECT TPL_DATA FROM TEMPLATE WHERE USER_ID=? ORDER BY TPL_INDEX"), {userId}});
+    if (!query)
+        return query.error();
+    QStringList texts;
+    while (query->next())
+        texts.append(query->value(0).toString());
+    return texts;
+}
+
 } // namespace tavo

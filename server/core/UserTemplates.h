@@ -1,7 +1,9 @@
 #pragma once
-// Questions about a user's fingerprint templates: how many, and which finger slot is free next.
+// Questions about a user's fingerprint templates: how many, which finger slot is free next, and the
+// templates themselves.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "core/Result.h"
 
@@ -16,5 +18,7 @@ QString nextFingerIndexOf(const QList<int>& usedSlotsAscending);
 // Number of templates of the user (the user number as padded text or bare digits).
 fp::Result<int> UserTemplateCount(Storage& storage, const QString& userId);
 fp::Result<QString> NextFingerIndex(Storage& storage, const QString& userId);
+// The user's template texts in finger-slot order.
+fp::Result<QStringList> UserTemplateTexts(Storage& storage, const QString& userId);
 
 } // namespace tavo

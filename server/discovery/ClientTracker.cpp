@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "DeviceRegistry.h"
 #include "EventLog.h"
 #include "FailureReporter.h"
 #include "ServerObserver.h"
@@ -128,8 +129,13 @@ bool ClientTracker::TouchClient(const QString& ip)
         showClients();
         return true;
     }
+    // The number of whatever device has the address, read now: a station entered or a terminal added
+    // since the list of admitted terminals was read still gets its own number. Without an answer, the
+    // list's.
     QString deviceId = QStringLiteral("0");
-    {
+    if (auto current = DeviceIdOf(m_storage, ip)) {
+        deviceId = *current;
+    } else {
         std::lock_guard lock(m_mutex);
         for (const auto& terminal : m_terminals)
             if (terminal.ip == ip) {

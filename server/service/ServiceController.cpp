@@ -17,6 +17,7 @@
 #include "ServiceState.h"
 #include "ServiceTemplateCache.h"
 #include "ServiceTexts.h"
+#include "SharedQueries.h"
 #include "Storage.h"
 #include "SysLog.h"
 #include "TerminalListener.h"
@@ -40,7 +41,7 @@ ServiceController::ServiceController(ServiceContext context, ServiceOptions opti
     : m_ctx(context),
       m_options(std::move(options)),
       m_cache(std::make_unique<ServiceTemplateCache>(context.engine)),
-      m_zoneCache(std::make_unique<ZoneCache>(context.storage, context.log, *m_cache))
+      m_zoneCache(std::make_unique<ZoneCache>(context.storage, context.log, *m_cache, &context.state.directory()))
 {
 }
 
@@ -177,7 +178,9 @@ bool ServiceController::start()
     }
     QElapsedTimer elapsed;
     elapsed.start();
-    (void)m_ctx.storage.query({QStringLiteral("SELECT * FROM SERVER ORDER BY SVR_IP"), {}});
+    // The server list is read again, as every start does (a database that cannot answer shows up here first).
+    constexpr std::string_view servers = sharedQuery("qryServer");
+    (void)m_ctx.storage.query({QString::fromLatin1(servers.data(), qsizetype(servers.size())), {}});
     label(kTitleLabel, QStringLiteral("Vellor Meru is being started ..."));
     {
         std::lock_guard lock(m_mutex);
@@ -369,6 +372,7 @@ void ServiceController::stop()
     m_ctx.state.set({false, 0, serverId(), zoneId()});
     m_zoneCache->setServiceRunning(false);
     m_cache->setHandle(0);
+    m_ctx.state.directory().clear();
 
     if (handle > 0) {
         (void)m_ctx.engine.SetAutoIdentify(false, handle, 0);
@@ -401,8 +405,7 @@ bool ServiceController::PurgeTransaction(const QDate& today)
 
 bool ServiceController::autoStartWanted()
 {
-    auto row = m_ctx.storage.query({QStringLiteral("SELECT SYS_VALUE FROM SYSSETTING WHERE SYS_ID = 5"), {}});
-    return row && row->next() && row->value(0).toString() == QStringLiteral("1");
+    return readAutoStart(m_ctx.storage);
 }
 
 } // namespace tavo

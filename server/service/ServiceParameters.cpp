@@ -80,4 +80,10 @@ fp::Status readServiceParameters(Storage& storage, ServiceParameters& parameters
     return fp::Ok{};
 }
 
+bool readAutoStart(Storage& storage)
+{
+    auto row = storage.query({QStringLiteral("SELECT SYS_VALUE FROM SYSSETTING WHERE SYS_ID = 5"), {}});
+    return row && row->next() && row->value(0).toString() == QStringLiteral("1");
+}
+
 } // namespace tavo

@@ -1,5 +1,6 @@
 #pragma once
-// The system parameters the service reads at every start (SYSSETTING rows 1 to 4).
+// The system parameters the service reads at every start (SYSSETTING rows 1 to 4) and the start
+// with the program (row 5).
 #include <QString>
 #include <QStringList>
 
@@ -29,5 +30,8 @@ struct ServiceParameters {
 // missing, no whole number or outside its levels is refused and its level kept, and `refusals`
 // gets one line for it. An error only when the table could not be read.
 fp::Status readServiceParameters(Storage& storage, ServiceParameters& parameters, QStringList* refusals = nullptr);
+
+// SYSSETTING row 5 is "1": the service starts with the program.
+bool readAutoStart(Storage& storage);
 
 } // namespace tavo

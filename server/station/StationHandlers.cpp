@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QSqlQuery>
 
 #include <functional>
 
@@ -14,13 +13,10 @@
 #include "FingerRegistry.h"
 #include "Helpers.h"
 #include "NextUserNumber.h"
-#include "ServerObserver.h"
 #include "ServiceState.h"
 #include "StationCodec.h"
 #include "Storage.h"
 #include "SysLog.h"
-#include "TimeZoneCheck.h"
-#include "TransactionLog.h"
 #include "UserDisplay.h"
 #include "api/FpEngineX.h"
 
@@ -100,42 +96,31 @@ std::optional<std::string> StationHandlers::identify(const StationRequest& reque
     auto probe = m_ctx.engine.DecodeTemplate(request.templateText);
     if (!probe)
         return std::nullopt;
-    const ServiceSnapshot service = m_ctx.service.snapshot();
+    const QString serverId = m_ctx.service.snapshot().serverId;
     int userId = 0;
-    if (service.cacheHandle > 0) {
-        int score = 0;
-        auto found = m_ctx.engine.SearchFPCacheDB(service.cacheHandle, *probe, score);
-        if (found)
-            userId = *found;
-    }
+    if (auto found = m_identification.search(*probe))
+        userId = *found;
     const QString padded = PadUserId(QString::number(userId));
+    // A user the time zones refuse is nobody; a user who is no longer valid is named by number only
+    // and gets no transaction.
+    AccessDecision access;
     if (userId > 0) {
-        auto allowed = TimeZoneAllows(m_ctx.storage, padded, QDateTime::currentDateTime());
-        if (!allowed || !*allowed)
+        access = m_identification.access(userId);
+        if (!access.allowed)
             userId = -1;
     }
     std::string reply;
-    bool shown = false;
-    if (userId < 1) {
+    const bool shown = userId > 0 && access.valid;
+    if (userId < 1)
         reply = protocol::encodeIdentifyReply("-1", "");
-    } else {
-        auto user = m_ctx.storage.query(
-            {QStringLiteral("SELECT USER_NAME FROM USER WHERE USER_ID=? AND USER_VALID='Y' "), {userId}});
-        QString name;
-        if (user && user->next()) {
-            name = user->value(0).toString();
-            shown = true;
-        }
-        reply = protocol::encodeIdentifyReply(padded.toStdString(), name.toLatin1().toStdString());
-    }
+    else
+        reply = protocol::encodeIdentifyReply(padded.toStdString(), access.userName.toLatin1().toStdString());
     const QString line = QStringLiteral("ZENT Verify User ") + peerIp + QStringLiteral(" - ") + elapsedText(timer.elapsed())
                          + QStringLiteral(" : ") + (userId < 1 ? QStringLiteral("Failed") : padded);
     // The station has its answer before the transaction is recorded.
-    t_afterReply = [this, shown, padded, peerIp, serverId = service.serverId, line] {
+    t_afterReply = [this, shown, padded, peerIp, serverId, line] {
         if (shown) {
-            ShowIdentifiedUser(m_ctx.storage, m_ctx.log.observer(), padded);
-            m_ctx.log.observer().counterAdded(Counter::Logs, 1);
-            m_ctx.transactions.InsertAttLog(padded, peerIp, serverId);
+            m_identification.record(padded, peerIp, serverId);
         } else {
             ClearIdentifiedUser(m_ctx.log.observer());
         }

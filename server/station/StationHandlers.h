@@ -2,8 +2,9 @@
 // The scanner-station exchanges: identify a template, store an enrolled finger, the next free user
 // number and the user-number check; the station's device and client rows on connect and its client
 // row dropped on disconnect.
+#include "Identification.h"
 #include "StationService.h"
-#include "TerminalHandlers.h"
+#include "TerminalContext.h"
 
 #include <cstdint>
 
@@ -29,6 +30,7 @@ private:
     void refuse(const QString& peerIp, const QString& why);
 
     TerminalContext m_ctx;
+    Identification m_identification{m_ctx};
 };
 
 } // namespace tavo

@@ -1,10 +1,12 @@
 #pragma once
-// What the request handlers need to know of the running service: the cache they search, and the
-// server and zone they act for. Set by the service start and stop on another thread, read by every
-// connection, hence guarded.
+// What the request handlers need to know of the running service: the cache they search, the server
+// and zone they act for, and the access directory kept beside the cache. Set by the service start and
+// stop on another thread, read by every connection, hence guarded.
 #include <QString>
 
 #include <mutex>
+
+#include "AccessDirectory.h"
 
 namespace tavo {
 
@@ -27,10 +29,13 @@ public:
         std::lock_guard lock(m_mutex);
         m_state = state;
     }
+    // Loaded and refreshed with the zone's templates; the access check falls back on it.
+    AccessDirectory& directory() { return m_directory; }
 
 private:
     mutable std::mutex m_mutex;
     ServiceSnapshot m_state;
+    AccessDirectory m_directory;
 };
 
 } // namespace tavo

@@ -1,7 +1,5 @@
 #include "TerminalHandlers.h"
 
-#include <QSqlQuery>
-
 #include <array>
 #include <functional>
 #include <limits>
@@ -12,6 +10,7 @@
 #include "FailureText.h"
 #include "FingerRegistry.h"
 #include "Helpers.h"
+#include "NameServers.h"
 #include "ImageBounds.h"
 #include "NextUserNumber.h"
 #include "ServerObserver.h"
@@ -19,9 +18,9 @@
 #include "Storage.h"
 #include "SysLog.h"
 #include "TerminalReplyEncoder.h"
-#include "TimeZoneCheck.h"
 #include "TransactionLog.h"
 #include "UserDisplay.h"
+#include "UserTemplates.h"
 #include "ZoneStatistics.h"
 #include "api/FpEngineX.h"
 
@@ -118,9 +117,7 @@ std::vector<std::uint8_t> TerminalHandlers::verifyTemplate(const TerminalRequest
         tail = padded;
         const QString serverId = m_ctx.service.snapshot().serverId;
         t_afterReply = [this, padded, peerIp, serverId, timer, tail] {
-            ShowIdentifiedUser(m_ctx.storage, m_ctx.log.observer(), padded);
-            m_ctx.log.observer().counterAdded(Counter::Logs, 1);
-            m_ctx.transactions.InsertAttLog(padded, peerIp, serverId);
+            m_identification.record(padded, peerIp, serverId);
             requestLine(QStringLiteral("Verify User "), peerIp, timer, QStringLiteral(" : ") + tail);
         };
         return protocol::encodeIdentityReply(record);
@@ -139,11 +136,8 @@ TerminalHandlers::Recognised TerminalHandlers::identify(const TerminalRequest& r
     if (!extracted) {
         failed(failure, QStringLiteral("0"), request, engineFailure(extracted.error()));
     } else if (*extracted == 0) {
-        const int cache = m_ctx.service.snapshot().cacheHandle;
-        auto probe = m_ctx.engine.FetchVerTemplate(key);
-        int score = 0;
-        if (cache > 0 && probe) {
-            auto found = m_ctx.engine.SearchFPCacheDB(cache, *probe, score);
+        if (auto probe = m_ctx.engine.FetchVerTemplate(key)) {
+            auto found = m_identification.search(*probe);
             if (found)
                 userId = *found;
             else
@@ -153,7 +147,7 @@ TerminalHandlers::Recognised TerminalHandlers::identify(const TerminalRequest& r
     (void)m_ctx.log.WriteEventLog(QStringLiteral("1:N End Verify"));
     if (userId <= 0)
         return {};
-    auto name = admittedUser(userId, true, QStringLiteral("GetUserInfo Failed.UserID :"));
+    auto name = admittedUser(userId, true);
     if (!name)
         return {};
     return {userId, *name};
@@ -179,17 +173,16 @@ TerminalHandlers::Recognised TerminalHandlers::verify(const TerminalRequest& req
         return {};
     }
     const int userId = int(request.userId);
-    auto name = admittedUser(userId, false, QStringLiteral("GetUserInfo Failed.UserID :"));
+    auto name = admittedUser(userId, false);
     if (!name)
         return {};
-    auto stored = m_ctx.storage.query({QStringLiteral("SELECT TPL_DATA FROM TEMPLATE WHERE USER_ID=? ORDER BY TPL_INDEX"),
-                                       {PadUserId(QString::number(userId))}});
+    auto stored = UserTemplateTexts(m_ctx.storage, PadUserId(QString::number(userId)));
     if (!stored) {
         failed(failure, QString::number(*extracted), request, failureText(stored.error()));
         return {};
     }
-    while (stored->next()) {
-        std::string text = stored->value(0).toString().toStdString();
+    for (const QString& storedText : *stored) {
+        std::string text = storedText.toStdString();
         bool changed = false;
         auto same = m_ctx.engine.CompareTemplateStr(text, *captured, false, changed, key);
         if (same && *same)
@@ -198,24 +191,18 @@ TerminalHandlers::Recognised TerminalHandlers::verify(const TerminalRequest& req
     return {};
 }
 
-std::optional<QString> TerminalHandlers::admittedUser(int userId, bool logTimeZone, const QString& failure)
+std::optional<QString> TerminalHandlers::admittedUser(int userId, bool logTimeZone)
 {
-    auto user = m_ctx.storage.query(
-        {QStringLiteral("SELECT USER_NAME FROM USER WHERE USER_ID=? AND USER_VALID='Y' "), {userId}});
-    if (!user) {
-        WriteSysLog(m_ctx.storage, failure + QString::number(userId) + QStringLiteral(" Error:") + failureText(user.error()));
-        return std::nullopt;
-    }
-    const QString padded = PadUserId(QString::number(userId));
-    auto allowed = TimeZoneAllows(m_ctx.storage, padded, QDateTime::currentDateTime());
-    if (!allowed || !*allowed) {
+    const AccessDecision access = m_identification.access(userId);
+    if (!access.allowed) {
         if (logTimeZone)
-            (void)m_ctx.log.WriteEventLog(QStringLiteral("User :") + padded + QStringLiteral(" Time Zone Validation Failed. "));
+            (void)m_ctx.log.WriteEventLog(QStringLiteral("User :") + PadUserId(QString::number(userId))
+                                          + QStringLiteral(" Time Zone Validation Failed. "));
         return std::nullopt;
     }
-    if (!user->next())
+    if (!access.valid)
         return std::nullopt;
-    return user->value(0).toString();
+    return access.userName;
 }
 
 std::vector<std::uint8_t> TerminalHandlers::registerTemplate(const TerminalRequest& request, const QString& peerIp)
@@ -351,14 +338,13 @@ std::vector<std::uint8_t> TerminalHandlers::validateUserId(const TerminalRequest
 std::vector<std::uint8_t> TerminalHandlers::retrieveDns()
 {
     std::vector<protocol::Ipv4Octets> servers;
-    auto rows = m_ctx.storage.query({QStringLiteral("SELECT DNS_IP FROM DNS ORDER BY DNS_ID"), {}});
-    if (!rows) {
-        WriteSysLog(m_ctx.storage, QStringLiteral("Retrieve DNS Failed. Error:") + failureText(rows.error()));
+    auto addresses = NameServerAddresses(m_ctx.storage);
+    if (!addresses) {
+        WriteSysLog(m_ctx.storage, QStringLiteral("Retrieve DNS Failed. Error:") + failureText(addresses.error()));
     } else {
-        while (rows->next()) {
+        for (const QString& address : *addresses) {
             // A row that is no dotted address is left out rather than sent as garbage octets.
-            const std::string text = rows->value(0).toString().trimmed().toStdString();
-            if (auto octets = protocol::parseIpv4Octets(text))
+            if (auto octets = protocol::parseIpv4Octets(address.trimmed().toStdString()))
                 servers.push_back(*octets);
         }
     }

@@ -6,31 +6,12 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+#include "Identification.h"
 #include "LineThrottle.h"
+#include "TerminalContext.h"
 #include "TerminalService.h"
 
-namespace fp {
-class FpEngineX;
-}
-
 namespace tavo {
-
-class ClientTracker;
-class EventLog;
-class FingerRegistry;
-class ServiceState;
-class Storage;
-class TransactionLog;
-
-struct TerminalContext {
-    Storage& storage;
-    EventLog& log;
-    fp::FpEngineX& engine;
-    ServiceState& service;
-    ClientTracker& clients;
-    TransactionLog& transactions;
-    FingerRegistry& fingers;
-};
 
 class TerminalHandlers final : public TerminalService {
 public:
@@ -59,12 +40,13 @@ private:
     std::vector<std::uint8_t> retrieveDns();
 
     // The valid user's name when the user may pass now; nullopt when not (invalid, unknown, time zone).
-    std::optional<QString> admittedUser(int userId, bool logTimeZone, const QString& failure);
+    std::optional<QString> admittedUser(int userId, bool logTimeZone);
     void failed(const QString& what, const QString& value, const protocol::TerminalRequest& request,
                 const QString& failure);
     void requestLine(const QString& label, const QString& peerIp, const QElapsedTimer& timer, const QString& tail);
 
     TerminalContext m_ctx;
+    Identification m_identification{m_ctx};
     // Refused peers: at most this many lines per ten seconds.
     LineThrottle m_refusals{20, std::chrono::seconds(10)};
 };

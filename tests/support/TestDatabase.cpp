@@ -118,6 +118,11 @@ QString recreateScratchDatabase(const DbSettings& scratch)
                        true);
 }
 
+QStringList schemaStatements(QString* why)
+{
+    return statementsOf(QStringLiteral(TAVO_SOURCE_DIR) + QStringLiteral("/db/schema.sql"), why);
+}
+
 QString dropScratchDatabase(const DbSettings& scratch)
 {
     return runOnServer(scratch, {QStringLiteral("DROP DATABASE IF EXISTS ") + scratch.name}, false);

@@ -4,6 +4,7 @@
 // schema and seed, so that parallel test programs never see each other's rows.
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,6 +19,9 @@ std::optional<DbSettings> scratchSettings(const QString& suffix, QString* why);
 // Drops and re-creates the scratch database and loads db/schema.sql and db/seed.sql into it.
 // Returns an error text, empty on success.
 QString recreateScratchDatabase(const DbSettings& scratch);
+
+// The statements of db/schema.sql in order, its upgrade steps included; empty with the reason in *why.
+QStringList schemaStatements(QString* why);
 
 // Drops the scratch database again; the error text, empty on success.
 QString dropScratchDatabase(const DbSettings& scratch);

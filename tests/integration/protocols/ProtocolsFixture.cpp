@@ -125,6 +125,9 @@ TerminalAnswer ProtocolsFixture::terminalExchange(const std::vector<std::uint8_t
 
 QString ProtocolsFixture::fvcFolder()
 {
+    // TAVO_TEST_SYNTHETIC_FINGERS=1 runs the tests on the synthetic fingers even where the real set is.
+    if (qEnvironmentVariableIntValue("TAVO_TEST_SYNTHETIC_FINGERS") == 1)
+        return {};
     const QString folder = QStringLiteral(TAVO_FINGERPRINTS_DIR "/fvc2002/DB1_B");
     return QFileInfo(folder + QStringLiteral("/101_1.tif")).exists() ? folder : QString();
 }

@@ -197,7 +197,8 @@ TEST_F(StationPort, ClientRowLivesAsLongAsTheConnection)
     StationPeer station(QStringLiteral("127.0.0.5"), stationPort());
     station.send("3\n");
     ASSERT_FALSE(station.line().isEmpty());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT DEV_ID FROM CLIENT WHERE C_IP='127.0.0.5'")), QStringLiteral("0"));
+    // Its own number, though the station's row came after the list of admitted terminals was read.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DEV_ID FROM CLIENT WHERE C_IP='127.0.0.5'")), QStringLiteral("20"));
     station.close();
     EXPECT_TRUE(eventually(
         [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM CLIENT WHERE C_IP='127.0.0.5'")) == QStringLiteral("0"); }));

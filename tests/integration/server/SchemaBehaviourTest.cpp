@@ -3,6 +3,9 @@
 // clean-up statement.
 #include "DbFixture.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 #include "Helpers.h"
 #include "SharedQueries.h"
 
@@ -90,6 +93,54 @@ TEST_F(SchemaBehaviour, SharedQueriesRunOnTheSchema)
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SYSSETTING WHERE SYS_ID BETWEEN 1 AND 9")),
               QStringLiteral("9"));
+}
+
+TEST_F(SchemaBehaviour, TheTerminalNumberKeyReachesADatabaseHoldingDuplicatesWithoutLosingARow)
+{
+    // DEVICE as a database made before the unique terminal number left it.
+    exec(QStringLiteral("ALTER TABLE DEVICE DROP KEY UQ_DEVICE_DEV_ID"));
+    exec(QStringLiteral("ALTER TABLE DEVICE ADD KEY IX_DEVICE_DEV_ID (DEV_ID)"));
+    struct Row {
+        int id;
+        int devId;
+        const char* model;
+        int expected; // its terminal number after the upgrade
+    };
+    // Number 7: a terminal between two stations keeps it; number 9: the first of two terminals keeps it;
+    // number 8: two stations, the first keeps it. The others follow the highest number, 12, by row.
+    const Row rows[] = {{1, 7, "ZENT Scanner", 13}, {2, 7, "T9", 7},  {3, 7, "ZENT Scanner", 14},
+                        {4, 9, "", 9},              {5, 9, "T9", 15}, {6, 12, "ZENT Scanner", 12},
+                        {7, 8, "ZENT Scanner", 8},  {8, 8, "ZENT Scanner", 16}};
+    for (const Row& row : rows)
+        exec(QStringLiteral("INSERT INTO DEVICE(ID, DEV_ID, DEV_IP, DEV_MODEL) VALUES (?, ?, ?, ?)"),
+             {row.id, row.devId, QStringLiteral("127.0.0.%1").arg(row.id + 1), QString::fromLatin1(row.model)});
+
+    QString why;
+    const QStringList statements = schemaStatements(&why);
+    ASSERT_FALSE(statements.isEmpty()) << why.toStdString();
+    auto db = m_database->connection();
+    ASSERT_TRUE(db.ok());
+    // Twice: loading the file again on an upgraded database changes nothing.
+    for (int round = 0; round < 2; ++round) {
+        QSqlQuery query(*db);
+        for (const QString& sql : statements)
+            ASSERT_TRUE(query.exec(sql)) << "round " << round << ": " << sql.toStdString() << ": " << query.lastError().text().toStdString();
+    }
+
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DEVICE")), QString::number(std::size(rows)));
+    for (const Row& row : rows)
+        EXPECT_EQ(scalar(QStringLiteral("SELECT DEV_ID FROM DEVICE WHERE ID=?"), {row.id}), QString::number(row.expected))
+            << "row " << row.id;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SYSLOG WHERE SL_MSG LIKE 'Schema Upgrade: DEVICE row%'")),
+              QStringLiteral("4"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SL_MSG FROM SYSLOG WHERE SL_MSG LIKE '%ID:5 %'")),
+              QStringLiteral("Schema Upgrade: DEVICE row ID:5 IP:127.0.0.6 shared DEV_ID 9, renumbered to 15"));
+    QSqlQuery duplicate(*db);
+    EXPECT_FALSE(duplicate.exec(QStringLiteral("INSERT INTO DEVICE(DEV_ID, DEV_IP) VALUES (7, '127.0.0.99')")))
+        << "the unique key must be in place";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.STATISTICS WHERE TABLE_SCHEMA=DATABASE() "
+                                    "AND UPPER(TABLE_NAME)='DEVICE' AND INDEX_NAME='IX_DEVICE_DEV_ID'")),
+              QStringLiteral("0"));
 }
 
 } // namespace

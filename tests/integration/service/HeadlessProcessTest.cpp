@@ -18,21 +18,14 @@
 #include "DbSettings.h"
 #include "SettingsStore.h"
 #include "DbTest.h"
+#include "LoopbackPorts.h"
 
 namespace tavo::test {
 namespace {
 
-quint16 freeTcpPort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0) ? probe.serverPort() : 0;
-}
+quint16 freeTcpPort() { return unusedPort(QHostAddress(QStringLiteral("127.0.0.1"))); }
 
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    return probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0) ? probe.localPort() : 0;
-}
+quint16 freeUdpPort() { return unusedPort(QHostAddress(QStringLiteral("127.0.0.1")), true); }
 
 class Headless : public DbTest {
 protected:

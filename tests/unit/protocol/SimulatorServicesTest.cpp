@@ -1,5 +1,6 @@
 // tavo-terminal as a scanner station, a heartbeat sender and a terminal-information service,
 // against fakes on loopback.
+#include "support/LoopbackPorts.h"
 #include "SimulatorHarness.h"
 
 #include "template/TemplateCodec.h"
@@ -108,10 +109,9 @@ TEST_F(SimulatorTest, HeartbeatsComeFromTheTerminalPortAndShowTheAnswer)
 
 TEST_F(SimulatorTest, InformationServiceAnswersOnceAndCloses)
 {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress("127.0.0.24"), 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    // The service binds the port itself: one from outside the range the system hands out to others.
+    const quint16 port = tavo::test::unusedPort(QHostAddress("127.0.0.24"));
+    ASSERT_NE(port, 0);
     QProcess process;
     process.start(QStringLiteral(TAVO_TERMINAL_EXE),
                   {"info-service", "--from", "127.0.0.24", "--port", QString::number(port), "--once", "--serial",

@@ -1,5 +1,6 @@
 // tavo-terminal against fake servers on loopback: what it writes is checked byte for byte, what
 // it makes of the answers by its output and exit code.
+#include "support/LoopbackPorts.h"
 #include "LittleEndian.h"
 #include "SimulatorHarness.h"
 #include "TerminalReplyEncoder.h"
@@ -116,10 +117,8 @@ TEST_F(SimulatorTest, LoadSpreadsTerminalsOverAddressesAndCountsEveryRequest)
 
 TEST_F(SimulatorTest, BadInputAndNoServerAreTold)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(kServer, 0));
-    const quint16 port = closed.serverPort();
-    closed.close(); // nobody listens there now
+    const quint16 port = tavo::test::unusedPort(kServer); // nobody listens there
+    ASSERT_NE(port, 0);
     struct Case {
         QStringList arguments;
         int exitCode;
