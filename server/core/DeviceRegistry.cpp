@@ -31,7 +31,8 @@ fp::Result<QString> DeviceIdOf(Storage& storage, const QString& ip)
 namespace {
 
 constexpr char kScannerModel[] = "ZENT Scanner";
-constexpr int kNumberAttempts = 5;
+// Every station that loses a race takes the next number, so N stations entering together need up to N tries.
+constexpr int kNumberAttempts = 32;
 
 void reportDbFailure(Storage& storage, const fp::Error& error)
 {
@@ -93,7 +94,10 @@ bool RegisterScanner(Storage& storage, const QString& ip, const QString& serverI
             storage.reporter().reportStatus(QStringLiteral("Insert ZENT : ") + ip);
             return true;
         }
-        if (!QString::fromStdString(inserted.error().message).contains(QStringLiteral("Duplicate entry"))) {
+        // Another station took the number first (duplicate), or the two inserts crossed in InnoDB's key locks
+        // (deadlock, the loser rolled back): either way nothing was written, so the next number is tried.
+        const auto message = QString::fromStdString(inserted.error().message);
+        if (!message.contains(QStringLiteral("Duplicate entry")) && !message.contains(QStringLiteral("Deadlock"))) {
             reportDbFailure(storage, inserted.error());
             return false;
         }
