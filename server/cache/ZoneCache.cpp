@@ -1,7 +1,6 @@
 #include "ZoneCache.h"
 
 #include <QSqlQuery>
-#include <QTimer>
 
 #include "BatchAdd.h"
 #include "EventLog.h"
@@ -72,9 +71,8 @@ int progressStep(qint64 rows)
 }
 
 ZoneCache::ZoneCache(Storage& storage, EventLog& log, TemplateCache& cache)
-    : m_storage(storage), m_log(log), m_cache(cache), m_timer(std::make_unique<QTimer>())
+    : m_storage(storage), m_log(log), m_cache(cache), m_timer([this] { timerTick(); })
 {
-    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { timerTick(); });
 }
 
 ZoneCache::~ZoneCache() = default;
@@ -292,7 +290,7 @@ bool ZoneCache::InitializeAutoRefreshDB()
         if (!ok)
             minutes = 0;
     }
-    // A period of no minutes would refresh without pause; the timer's interval must fit an int.
+    // A period of no minutes would refresh without pause; one longer than an int of milliseconds is refused.
     constexpr int kMaxMinutes = std::numeric_limits<int>::max() / 60000;
     if (minutes <= 0 || minutes > kMaxMinutes) {
         stopAutoRefresh();
@@ -307,7 +305,7 @@ bool ZoneCache::InitializeAutoRefreshDB()
         std::lock_guard lock(m_tickMutex);
         m_refreshArmed = true;
     }
-    setTimer(minutes * 60000);
+    m_timer.start(std::chrono::minutes(minutes));
     m_log.observer().statusBarText(kStatusPanel, refreshRateText(minutes));
     return true;
 }
@@ -319,19 +317,7 @@ void ZoneCache::stopAutoRefresh()
         std::lock_guard lock(m_tickMutex);
         m_refreshArmed = false;
     }
-    setTimer(0);
-}
-
-void ZoneCache::setTimer(int intervalMs)
-{
-    // Directly on the timer's own thread, else posted there (never waiting for it).
-    QTimer* timer = m_timer.get();
-    QMetaObject::invokeMethod(timer, [timer, intervalMs] {
-        if (intervalMs > 0)
-            timer->start(intervalMs);
-        else
-            timer->stop();
-    });
+    m_timer.stop();
 }
 
 void ZoneCache::timerTick()
