@@ -81,8 +81,6 @@ protected:
 
 TEST_F(MainWindowTest, NoServerRowShowsDashAndZeros)
 {
-    if (!m_settings)
-        return;
     ASSERT_TRUE(startUp());
     EXPECT_EQ(text("lblIP"), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(text("lblZone"), QStringLiteral("-"));
@@ -101,8 +99,6 @@ TEST_F(MainWindowTest, NoServerRowShowsDashAndZeros)
 
 TEST_F(MainWindowTest, ServerRowWhoseZoneIsMissing)
 {
-    if (!m_settings)
-        return;
     exec(QStringLiteral("INSERT INTO SERVER(SVR_ID, SVR_NAME, SVR_IP, ZN_ID) VALUES (3, 'here', '127.0.0.1', 77)"));
     ASSERT_TRUE(startUp());
     EXPECT_EQ(text("lblZone"), QStringLiteral("-"));
@@ -112,8 +108,6 @@ TEST_F(MainWindowTest, ServerRowWhoseZoneIsMissing)
 
 TEST_F(MainWindowTest, ZoneNameAndCounts)
 {
-    if (!m_settings)
-        return;
     exec(QStringLiteral("INSERT INTO ZONE(ZN_ID, ZN_NAME) VALUES (5, 'North')"));
     exec(QStringLiteral("INSERT INTO SERVER(SVR_ID, SVR_NAME, SVR_IP, ZN_ID) VALUES (3, 'here', '127.0.0.1', 5)"));
     exec(QStringLiteral("INSERT INTO USER(USER_ID, USER_NAME, DEP_ID, ZN_ID, USER_VALID) VALUES (1, 'A', 0, 5, 'Y')"));
@@ -124,8 +118,6 @@ TEST_F(MainWindowTest, ZoneNameAndCounts)
 
 TEST_F(MainWindowTest, SecondRefreshIsDroppedWhileOneRuns)
 {
-    if (!m_settings)
-        return;
     EXPECT_TRUE(m_window->requestServerInformation());
     EXPECT_FALSE(m_window->requestServerInformation());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_window->serverInformationBusy(); }, 20000));
@@ -135,8 +127,6 @@ TEST_F(MainWindowTest, SecondRefreshIsDroppedWhileOneRuns)
 
 TEST_F(MainWindowTest, ReportsFromWorkerThreadsArriveQueued)
 {
-    if (!m_settings)
-        return;
     exec(QStringLiteral("INSERT INTO CLIENT(C_IP, DEV_ID, C_DATE, D_DATE) VALUES ('127.0.0.2', 4, NOW(), NOW())"));
     std::thread worker([this] {
         m_log->WriteStatusLine(QStringLiteral("from a worker"));
@@ -161,8 +151,6 @@ TEST_F(MainWindowTest, ReportsFromWorkerThreadsArriveQueued)
 
 TEST_F(MainWindowTest, AnsweringNoToTheExitQuestionKeepsTheWindow)
 {
-    if (!m_settings)
-        return;
     m_window->show();
     EXPECT_FALSE(m_window->close());
     EXPECT_TRUE(m_window->isVisible());
@@ -195,8 +183,6 @@ struct ConsoleService {
 
 TEST_F(MainWindowTest, StartWithoutAServerRowShowsTheAccountMessageAndStaysStopped)
 {
-    if (!m_settings)
-        return;
     ConsoleService console(*m_settings, *m_log);
     ASSERT_TRUE(console.connected);
     DataModule& data = console.data;
@@ -219,8 +205,6 @@ TEST_F(MainWindowTest, StartWithoutAServerRowShowsTheAccountMessageAndStaysStopp
 // blocked window thread would see nothing; the lock then goes after 20 s and the test fails).
 TEST_F(MainWindowTest, TheWindowThreadServesEventsWhileTheServiceStarts)
 {
-    if (!m_settings)
-        return;
     exec(QStringLiteral("INSERT INTO ZONE(ZN_ID, ZN_NAME) VALUES (1, 'zone1')"));
     exec(QStringLiteral("INSERT INTO SERVER(SVR_ID, SVR_NAME, SVR_IP, ZN_ID) VALUES (1, 'svr1', '127.0.0.1', 1)"));
     ConsoleService console(*m_settings, *m_log);
