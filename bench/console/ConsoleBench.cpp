@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -31,6 +32,7 @@
 
 #include "ConsoleContext.h"
 #include "ConsoleObserver.h"
+#include "ConsoleProgram.h"
 #include "ConsolePassword.h"
 #include "ConsoleServer.h"
 #include "DataModule.h"
@@ -75,7 +77,8 @@ class StallMonitor {
 public:
     StallMonitor()
         : m_schedstat(QStringLiteral("/proc/self/task/%1/schedstat").arg(::syscall(SYS_gettid))),
-          m_syscallFile(QStringLiteral("/proc/self/task/%1/syscall").arg(::syscall(SYS_gettid)))
+          m_syscallFile(QStringLiteral("/proc/self/task/%1/syscall").arg(::syscall(SYS_gettid))),
+          m_tid(::syscall(SYS_gettid)), m_stacksLeft(qEnvironmentVariableIntValue("STALL_STACKS"))
     {
         m_timer.setInterval(kTickMs);
         m_timer.setTimerType(Qt::PreciseTimer);
@@ -114,8 +117,18 @@ public:
                 if (!file.open(QIODevice::ReadOnly))
                     continue;
                 const QByteArray call = file.readAll().simplified().split(' ').value(0);
-                std::lock_guard lock(m_sampleMutex);
-                ++m_asleepIn[call.toStdString()];
+                {
+                    std::lock_guard lock(m_sampleMutex);
+                    ++m_asleepIn[call.toStdString()];
+                }
+                // A diagnosis (it stops the program meanwhile, so not with the figures): STALL_STACKS=N prints
+                // the window thread's stack the first N times it waits on a lock (futex) while late.
+                if (call == "202" && m_stacksLeft > 0) {
+                    --m_stacksLeft;
+                    const QByteArray command = "gdb -q -batch -p " + QByteArray::number(m_tid)
+                        + " -ex 'bt 25' 2>/dev/null | grep '^#' >&2; echo ---- >&2";
+                    (void)std::system(command.constData());
+                }
             }
         });
         m_timer.start();
@@ -164,6 +177,8 @@ private:
     };
     QString m_schedstat;
     QString m_syscallFile;
+    long m_tid;
+    std::atomic<int> m_stacksLeft;
     std::atomic<qint64> m_lastTickNs{0};
     std::atomic<bool> m_watching{false};
     std::thread m_watchdog;
@@ -188,6 +203,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!qEnvironmentVariableIsSet("BENCH_DEFAULT_POOL"))
+        console::reserveThreadsForPainting(); // as the program does
     qRegisterMetaType<IdentifiedUser>();
     qRegisterMetaType<QList<TransactionRow>>();
     console::MessageBox::setTestMode(true);
