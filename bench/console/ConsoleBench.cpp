@@ -32,7 +32,6 @@
 
 #include "ConsoleContext.h"
 #include "ConsoleObserver.h"
-#include "ConsoleProgram.h"
 #include "ConsolePassword.h"
 #include "ConsoleServer.h"
 #include "DataModule.h"
@@ -203,8 +202,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    if (!qEnvironmentVariableIsSet("BENCH_DEFAULT_POOL"))
-        console::reserveThreadsForPainting(); // as the program does
     qRegisterMetaType<IdentifiedUser>();
     qRegisterMetaType<QList<TransactionRow>>();
     console::MessageBox::setTestMode(true);

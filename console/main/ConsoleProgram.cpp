@@ -3,10 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSqlQuery>
-#include <QThread>
-#include <QThreadPool>
 
-#include <algorithm>
 #include <cstring>
 
 #include "ConsoleContext.h"
@@ -48,17 +45,9 @@ bool consoleWanted(int argc, char** argv)
     return displayAvailable();
 }
 
-void reserveThreadsForPainting()
-{
-    // The reads wait for the database, not for a CPU: twice the cores, and at least four threads.
-    QThreadPool* pool = QThreadPool::globalInstance();
-    pool->setMaxThreadCount(std::max(4, 2 * QThread::idealThreadCount()));
-}
-
 int runConsole(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    reserveThreadsForPainting();
     QApplication::setApplicationName(QStringLiteral("tavoserver"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     QApplication::setQuitOnLastWindowClosed(false);

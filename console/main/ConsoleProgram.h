@@ -7,11 +7,6 @@ namespace tavo::console {
 // Whether this start should open the console: a display is there and --headless was not given.
 bool consoleWanted(int argc, char** argv);
 
-// Room in the shared thread pool beside the windows' database reads: Qt's painting splits large fills
-// across that pool and the window thread waits for the pieces, so a read must never take the last
-// free thread. Called once the application object exists.
-void reserveThreadsForPainting();
-
 // Runs the console until the main window closes; the program's exit status.
 int runConsole(int argc, char** argv);
 
