@@ -3,7 +3,8 @@
 # of SIZE users/templates in the zone, the service start, and the main window's longest event-loop stall idle and
 # while K simulated terminals identify at full rate (tavo-terminal load) against the service the console runs.
 #   bench/console/run-console.sh [BUILD_DIR] [SIZE]        e.g. bench/console/run-console.sh build/release 100000
-# Environment: TERMINALS (K, default 5), REQUESTS (default 400). Uses the private MariaDB (started when needed) with
+# Environment: TERMINALS (K, default 5), REQUESTS (default 400 per round of load), LOAD_SECONDS (rounds of load
+# until this long, default 70: the refresh timer, set to one minute here, and the client timer tick meanwhile). Uses the private MariaDB (started when needed) with
 # a database of its own (tavo_bench_console), its own settings folder and its own ports.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -56,6 +57,8 @@ bench_database_create "$DB" "$ACCOUNT" "$DBSETUP"
   done
   echo "UPDATE SYSSETTING SET SYS_VALUE='$((TERMINALS * 2))' WHERE SYS_ID=2;"
   echo "UPDATE SYSSETTING SET SYS_VALUE='0' WHERE SYS_ID=7;"
+  # The timed template refresh every minute, so that it runs during the load.
+  echo "UPDATE SYSSETTING SET SYS_VALUE='1' WHERE SYS_ID=8;"
 } | mariadb_admin_sql "$DB"
 
 # Four probe fingers: impression 1 goes into the gallery, impression 2 is what the terminals send.

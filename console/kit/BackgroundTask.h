@@ -53,4 +53,38 @@ private:
     bool m_busy = false;
 };
 
+// A worker for reads that follow a source changing faster than they run (the client list, the last
+// identified user while terminals identify at full rate): one run at a time; requests that come while
+// it runs are merged into one more run, with the latest request, once it ends. So the pool never
+// holds a queue of stale reads and the window shows the newest state.
+class CoalescingTask : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    bool busy() const { return m_busy; }
+
+    template <class R>
+    void request(std::function<R()> work, std::function<void(R)> done)
+    {
+        if (m_busy) {
+            m_next = [this, work = std::move(work), done = std::move(done)]() mutable {
+                request<R>(std::move(work), std::move(done));
+            };
+            return;
+        }
+        m_busy = true;
+        runInBackground<R>(this, std::move(work), [this, done = std::move(done)](R result) {
+            m_busy = false;
+            done(std::move(result));
+            if (auto next = std::exchange(m_next, {}))
+                next();
+        });
+    }
+
+private:
+    bool m_busy = false;
+    std::function<void()> m_next;
+};
+
 } // namespace tavo::console

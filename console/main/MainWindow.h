@@ -142,7 +142,8 @@ private:
     QPointer<QWidget> m_scannerControl;
     ExclusiveTask m_serverInfoTask;
     ExclusiveTask m_startupTask;
-    quint64 m_clientReadSerial = 0;
+    CoalescingTask m_clientRead;
+    CoalescingTask m_userRead;
     bool m_startupDone = false;
     bool m_closing = false;
 };

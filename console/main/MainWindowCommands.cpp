@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -267,33 +268,53 @@ void MainWindow::setPanelText(int panel, const QString& text)
         m_panels[panel]->setText(text);
 }
 
+namespace {
+
+// What the identified-user panel reads off the window thread: the user's row and the photo, decoded
+// and scaled to the panel's picture.
+struct UserLook {
+    fp::Result<UserDetails> details = fp::makeError(fp::ErrorCode::NotFound, "not read");
+    QImage photo;
+};
+
+} // namespace
+
 void MainWindow::showIdentifiedUser(const IdentifiedUser& user)
 {
     m_labels.value(QStringLiteral("lblUserId"))->setText(user.userId);
     m_labels.value(QStringLiteral("lblUserName"))->setText(user.userName);
     m_labels.value(QStringLiteral("lblDept"))->setText(user.department);
     m_labels.value(QStringLiteral("lblSection"))->setText(user.section);
-    QPixmap photo;
-    if (!user.photoPath.isEmpty() && QFileInfo(user.photoPath).isFile() && photo.load(user.photoPath))
-        m_photo->setPixmap(photo.scaled(m_photo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    else
-        m_photo->clear();
+    m_photo->clear();
     for (const char* name : {"lblEmpNo", "lblIssued", "lblValid"})
         m_labels.value(QString::fromLatin1(name))->clear();
     if (user.userId.isEmpty())
         return;
     ConsoleContext* context = &m_context;
     const QString userId = user.userId;
-    m_context.runInBackground<std::shared_ptr<fp::Result<UserDetails>>>(
-        this,
-        [context, userId] { return std::make_shared<fp::Result<UserDetails>>(identifiedUserDetails(context->storage(), userId)); },
-        [this, userId](std::shared_ptr<fp::Result<UserDetails>> details) {
+    const QString photoPath = user.photoPath;
+    const QSize box = m_photo->size();
+    m_userRead.request<std::shared_ptr<UserLook>>(
+        [context, userId, photoPath, box] {
+            auto look = std::make_shared<UserLook>();
+            look->details = identifiedUserDetails(context->storage(), userId);
+            // A path that names no readable picture leaves the picture empty.
+            QImage photo;
+            if (!photoPath.isEmpty() && QFileInfo(photoPath).isFile() && photo.load(photoPath))
+                look->photo = photo.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            return look;
+        },
+        [this, userId](std::shared_ptr<UserLook> look) {
             // A later identification has replaced the panel meanwhile.
-            if (!*details || m_labels.value(QStringLiteral("lblUserId"))->text() != userId)
+            if (m_labels.value(QStringLiteral("lblUserId"))->text() != userId)
                 return;
-            m_labels.value(QStringLiteral("lblEmpNo"))->setText((*details)->empNo);
-            m_labels.value(QStringLiteral("lblIssued"))->setText((*details)->issued);
-            m_labels.value(QStringLiteral("lblValid"))->setText((*details)->valid);
+            if (!look->photo.isNull())
+                m_photo->setPixmap(QPixmap::fromImage(look->photo));
+            if (!look->details)
+                return;
+            m_labels.value(QStringLiteral("lblEmpNo"))->setText(look->details->empNo);
+            m_labels.value(QStringLiteral("lblIssued"))->setText(look->details->issued);
+            m_labels.value(QStringLiteral("lblValid"))->setText(look->details->valid);
         });
 }
 
@@ -302,12 +323,11 @@ void MainWindow::showClients(const QStringList& clients)
     m_labels.value(QStringLiteral("lblClient"))->setText(QString::number(clients.size()));
     action(QStringLiteral("DeviceInformation1"))->setEnabled(!clients.isEmpty());
     ConsoleContext* context = &m_context;
-    const quint64 serial = ++m_clientReadSerial;
-    m_context.runInBackground<std::shared_ptr<fp::Result<QList<QVariantList>>>>(
-        this, [context] { return std::make_shared<fp::Result<QList<QVariantList>>>(onlineClientRows(context->storage())); },
-        [this, serial](std::shared_ptr<fp::Result<QList<QVariantList>>> rows) {
-            if (serial != m_clientReadSerial || !*rows)
-                return; // a newer list is on its way, or the read failed (the count above stands)
+    m_clientRead.request<std::shared_ptr<fp::Result<QList<QVariantList>>>>(
+        [context] { return std::make_shared<fp::Result<QList<QVariantList>>>(onlineClientRows(context->storage())); },
+        [this](std::shared_ptr<fp::Result<QList<QVariantList>>> rows) {
+            if (!*rows)
+                return; // the read failed: the count above stands
             m_clientModel->setRows(**rows);
             m_labels.value(QStringLiteral("lblClient"))->setText(QString::number(m_clientModel->rowCount()));
             action(QStringLiteral("DeviceInformation1"))->setEnabled(m_clientModel->rowCount() > 0);

@@ -12,8 +12,13 @@ namespace {
 // The transaction table is joined with CROSS JOIN where a comma once stood: a comma binds looser than
 // the LEFT JOINs after it, so their ON clauses could not name glog (MySQL 5 and later refuse it).
 // The rows are the same, the WHERE clause pairs each transaction with its user.
+// The grid runs after every transaction, so it must not cost more as the day fills: STRAIGHT_JOIN
+// keeps general_log first, read backwards along its day index (LOG_DATE, GLOG_ID), and without join
+// buffers (join_cache_level=0, for this statement only) every other table is looked up row by row, so
+// nothing breaks that order: the read stops at the 30th row of the zone instead of sorting all of
+// today's transactions. (A small table, a few servers or users, would otherwise get a join buffer.)
 constexpr char kRecentTransactions[] =
-    "select glog.glog_id, date_format(glog.log_date,'%Y-%m-%d') as date, time_format(glog.log_time,'%h:%i:%s %p') as time,  "
+    "SET STATEMENT join_cache_level=0 FOR select STRAIGHT_JOIN glog.glog_id, date_format(glog.log_date,'%Y-%m-%d') as date, time_format(glog.log_time,'%h:%i:%s %p') as time,  "
     "user.user_id, user.user_name, dev.dev_ip, dev.dev_id, dep.dep_name, sect.sec_name ,svr.svr_name,  "
     "case when user.dep_id ='0' then zone2.zn_name else zn.zn_name end as zone_name   "
     "from general_log glog CROSS JOIN user left join department dep on user.dep_id = dep.dep_id  "

@@ -7,11 +7,14 @@
 namespace tavo {
 namespace {
 
+// The templates of the zone's users as the zone's cache holds them: users whose department is in the
+// zone and users assigned to the zone directly (a user enrolled at a terminal has no department), each
+// template once. No row when the zone is not in ZONE.
 constexpr char kTemplateCount[] =
-    " select zone.zn_name, case when SUM(dep.no) is null then '0'  else SUM(dep.NO) end as no "
-    " from zone left join (select dep.zn_id, count(tpl.tpl_id) as no from template tpl, user left join "
-    " department dep on user.dep_id = dep.dep_id where tpl.user_id = user.user_id group by dep.zn_id) dep on "
-    " zone.zn_id = dep.zn_id where zone.zn_id=? group by zone.zn_name order by zn_name ";
+    " select zone.zn_name, count(tpl.tpl_id) as no "
+    " from zone, template tpl, user left join department dep on user.dep_id = dep.dep_id "
+    " where zone.zn_id=? and tpl.user_id = user.user_id and (dep.zn_id = zone.zn_id or user.zn_id = zone.zn_id) "
+    " group by zone.zn_name order by zn_name ";
 
 constexpr char kUserCount[] =
     " select q1.*, q1.total + q2.total as total_user  from  "

@@ -1,6 +1,5 @@
 #include "ZoneCache.h"
 
-#include <QTimer>
 
 #include "AccessDirectoryLoad.h"
 #include "BatchAdd.h"
@@ -51,9 +50,8 @@ int progressStep(qint64 rows)
 }
 
 ZoneCache::ZoneCache(Storage& storage, EventLog& log, TemplateCache& cache, AccessDirectory* directory)
-    : m_storage(storage), m_log(log), m_cache(cache), m_directory(directory), m_timer(std::make_unique<QTimer>())
+    : m_storage(storage), m_log(log), m_cache(cache), m_directory(directory), m_timer([this] { timerTick(); })
 {
-    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { timerTick(); });
 }
 
 ZoneCache::~ZoneCache() = default;
@@ -278,7 +276,7 @@ bool ZoneCache::SetServerDate(const QString& serverId, const QDateTime& now)
 bool ZoneCache::InitializeAutoRefreshDB()
 {
     const int minutes = RefreshMinutesSetting(m_storage).value_or(0);
-    // A period of no minutes would refresh without pause; the timer's interval must fit an int.
+    // A period of no minutes would refresh without pause; one longer than an int of milliseconds is refused.
     constexpr int kMaxMinutes = std::numeric_limits<int>::max() / 60000;
     if (minutes <= 0 || minutes > kMaxMinutes) {
         stopAutoRefresh();
@@ -293,7 +291,7 @@ bool ZoneCache::InitializeAutoRefreshDB()
         std::lock_guard lock(m_tickMutex);
         m_refreshArmed = true;
     }
-    setTimer(minutes * 60000);
+    m_timer.start(std::chrono::minutes(minutes));
     m_log.observer().statusBarText(kStatusPanel, refreshRateText(minutes));
     return true;
 }
@@ -305,19 +303,7 @@ void ZoneCache::stopAutoRefresh()
         std::lock_guard lock(m_tickMutex);
         m_refreshArmed = false;
     }
-    setTimer(0);
-}
-
-void ZoneCache::setTimer(int intervalMs)
-{
-    // Directly on the timer's own thread, else posted there (never waiting for it).
-    QTimer* timer = m_timer.get();
-    QMetaObject::invokeMethod(timer, [timer, intervalMs] {
-        if (intervalMs > 0)
-            timer->start(intervalMs);
-        else
-            timer->stop();
-    });
+    m_timer.stop();
 }
 
 void ZoneCache::timerTick()

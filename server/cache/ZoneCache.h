@@ -11,9 +11,8 @@
 #include <memory>
 #include <mutex>
 
+#include "WorkerTimer.h"
 #include "core/Result.h"
-
-class QTimer;
 
 namespace tavo {
 
@@ -56,10 +55,9 @@ public:
     // number the last load saw), then moves the watermark and the server's stamp.
     fp::Status RefreshZoneTemplates(const QString& zoneId, const QString& serverId);
     bool SetServerDate(const QString& serverId, const QDateTime& now = QDateTime::currentDateTime());
-    // Reads the refresh period (SYSSETTING 8) and arms the refresh timer. The timer belongs to the
-    // thread that made this object (it must run an event loop and destroy the object); called from
-    // another thread, the arming is posted there. False, timer off, when the setting is missing or
-    // unusable.
+    // Reads the refresh period (SYSSETTING 8) and arms the refresh timer, from any thread. The timer
+    // ticks on a thread of its own, so a refresh never holds up the thread that started the service
+    // (the console's window thread). False, timer off, when the setting is missing or unusable.
     bool InitializeAutoRefreshDB();
     // From any thread; once it returns no timed refresh runs, and none is in progress.
     void stopAutoRefresh();
@@ -73,7 +71,6 @@ private:
     void showCounters();
     void logBadTemplate(const QString& paddedUserId, const fp::Error& error);
     void timerTick();
-    void setTimer(int intervalMs);
 
     Storage& m_storage;
     EventLog& m_log;
@@ -88,9 +85,9 @@ private:
     QString m_zoneId;
     QString m_serverId;
     qint64 m_watermark = 0; // highest TPL_ID the cache has seen
-    std::unique_ptr<QTimer> m_timer; // lives on the thread that made this object
     std::atomic<bool> m_refreshArmed{false};
     std::mutex m_tickMutex; // held by a timed refresh; disarming waits for the one in progress
+    WorkerTimer m_timer;    // last: it ends, and with it any tick, before the state above goes
 };
 
 } // namespace tavo

@@ -6,9 +6,9 @@
 namespace tavo {
 
 HousekeepingTimers::HousekeepingTimers(ServiceController& service, ClientTracker& clients, QObject* parent)
-    : QObject(parent), m_service(service), m_clients(clients)
+    : QObject(parent), m_service(service), m_clients(clients),
+      m_clientTimer([this] { m_clients.clientTimerTick(m_service.running()); })
 {
-    connect(&m_clientTimer, &QTimer::timeout, this, [this] { m_clients.clientTimerTick(m_service.running()); });
     connect(&m_purgeTimer, &QTimer::timeout, this, [this] {
         if (m_purgeRunner)
             m_purgeRunner();
@@ -19,7 +19,7 @@ HousekeepingTimers::HousekeepingTimers(ServiceController& service, ClientTracker
 
 void HousekeepingTimers::start(int clientIntervalMs, int purgeIntervalMs)
 {
-    m_clientTimer.start(clientIntervalMs);
+    m_clientTimer.start(std::chrono::milliseconds(clientIntervalMs));
     m_purgeTimer.start(purgeIntervalMs);
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // The two timers that run from program start to end, whether or not the service runs: the client
 // timer drops terminals and stations that went silent, the purge timer runs the housekeeping.
-// (The refresh timer belongs to the zone cache and runs with the service.) Lives on the thread of
-// the event loop that fires them.
+// (The refresh timer belongs to the zone cache and runs with the service.) The client timer reads
+// the database on a thread of its own; the purge timer fires on the thread of the event loop that
+// owns this object, where the console shows the purge in its window (which runs the purge off that
+// thread itself).
 #include <QObject>
 #include <QTimer>
 
 #include <functional>
+
+#include "WorkerTimer.h"
 
 namespace tavo {
 
@@ -21,6 +25,7 @@ public:
     HousekeepingTimers(ServiceController& service, ClientTracker& clients, QObject* parent = nullptr);
 
     void start(int clientIntervalMs = kClientIntervalMs, int purgeIntervalMs = kPurgeIntervalMs);
+    // Once it returns, no client tick runs (one in progress has ended).
     void stop();
     bool active() const { return m_clientTimer.isActive() || m_purgeTimer.isActive(); }
     // What the purge timer runs instead of the bare purge: the console shows it in its window.
@@ -29,9 +34,9 @@ public:
 private:
     ServiceController& m_service;
     ClientTracker& m_clients;
-    QTimer m_clientTimer;
     QTimer m_purgeTimer;
     std::function<void()> m_purgeRunner;
+    WorkerTimer m_clientTimer; // last: its thread ends before what its ticks use
 };
 
 } // namespace tavo

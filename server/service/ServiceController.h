@@ -2,9 +2,9 @@
 // The identification service: started and stopped as one sequence of steps whose texts and progress
 // positions go to the observer's service window, so the console and the headless server show the
 // same. Listeners are activated last and closed first, so the cache is complete before the first
-// request and freed only after every request in flight has ended. The controller belongs to a thread
-// with an event loop (the refresh timer lives there); its sequences may run on that thread or on a
-// worker, which then creates no object that outlives it. The state it publishes is read by any thread.
+// request and freed only after every request in flight has ended. Its sequences may run on the
+// thread that made it or on a worker, which then creates no object that outlives it; the refresh
+// timer ticks on a thread of its own. The state it publishes is read by any thread.
 #include <QDate>
 #include <QString>
 

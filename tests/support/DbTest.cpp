@@ -6,8 +6,11 @@ namespace tavo::test {
 
 namespace {
 
-// Marks the running test skipped; its SetUp returns after this.
+// Marks the running test skipped; its SetUp returns after this and the body never runs.
 void skipBecause(const QString& why) { GTEST_SKIP() << why.toStdString(); }
+
+// A fatal failure: its SetUp returns after this and the body never runs (it would find no database).
+void failBecause(const QString& why) { FAIL() << why.toStdString(); }
 
 } // namespace
 
@@ -19,7 +22,7 @@ const DbSettings* DbTest::scratchOrSkip(const QString& suffix)
         return nullptr;
     }
     if (!scratch.setupError.isEmpty()) {
-        ADD_FAILURE() << scratch.setupError.toStdString();
+        failBecause(scratch.setupError);
         return nullptr;
     }
     return &*scratch.settings;

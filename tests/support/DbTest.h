@@ -17,7 +17,8 @@ namespace tavo::test {
 class DbTest : public ::testing::Test {
 protected:
     // The settings of the program's scratch database with that suffix, or null when the test has been
-    // skipped (no test database named) or failed (it could not be made): SetUp returns then.
+    // skipped (no test database named) or failed fatally (it could not be made): SetUp returns then, and
+    // the test's body does not run.
     static const DbSettings* scratchOrSkip(const QString& suffix);
     // Runs a statement that must work.
     void exec(const QString& sql, const QVariantList& values = {});

@@ -1,10 +1,12 @@
 // main() of the window tests: one QApplication for the whole program (offscreen unless a platform is
-// named), and message boxes answered by the tests instead of shown.
+// named), message boxes answered by the tests instead of shown, and skipped cases reported to ctest
+// through the exit code (SkipExitCode.h).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include "MessageBox.h"
+#include "support/SkipExitCode.h"
 
 int main(int argc, char** argv)
 {
@@ -13,5 +15,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     tavo::console::MessageBox::setTestMode(true);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return tavo::test::exitCodeOf(RUN_ALL_TESTS());
 }

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "support/SkipExitCode.h"
+
 int main(int argc, char** argv)
 {
     qputenv("TAVO_LOOPBACK_ONLY", "1");
@@ -11,5 +13,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    // Some cases skip on purpose (the README pictures are taken on demand): the program shows as skipped
+    // only when none ran.
+    return tavo::test::exitCodeOf(RUN_ALL_TESTS(), tavo::test::SkippedWhen::EveryCaseSkipped);
 }

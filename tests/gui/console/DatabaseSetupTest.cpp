@@ -79,8 +79,6 @@ INSTANTIATE_TEST_SUITE_P(Fields, DatabaseSetupBlank,
 
 TEST_F(DatabaseSetupTest, TestConnectionStoresNothing)
 {
-    if (!m_settings)
-        return;
     const DbSettings settings = *m_settings;
     // The port comes from the stored settings; the boxes carry the rest.
     store.RegOpen(QStringLiteral("SOFTWARE"));
@@ -118,8 +116,6 @@ TEST_F(DatabaseSetupTest, OkWithAnUnreachableServerStoresAndStaysOpen)
 
 TEST_F(DatabaseSetupTest, OkWithWorkingSettingsCloses)
 {
-    if (!m_settings)
-        return;
     store.RegOpen(QStringLiteral("SOFTWARE"));
     store.RegWrite(QStringLiteral("TAVO"), QStringLiteral("DBPort"), QString::number(m_settings->port));
     store.RegClose();

@@ -10,7 +10,10 @@
 #include <QApplication>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QImage>
+#include <QPixmap>
 
 #include <chrono>
 #include <future>
@@ -21,6 +24,7 @@
 #include "ConsoleObserver.h"
 #include "ConsoleServer.h"
 #include "ConsoleTitles.h"
+#include "HousekeepingTimers.h"
 #include "DataModule.h"
 #include "LogReporter.h"
 #include "ServiceController.h"
@@ -77,8 +81,6 @@ protected:
 
 TEST_F(MainWindowTest, NoServerRowShowsDashAndZeros)
 {
-    if (!m_settings)
-        return;
     ASSERT_TRUE(startUp());
     EXPECT_EQ(text("lblIP"), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(text("lblZone"), QStringLiteral("-"));
@@ -97,8 +99,6 @@ TEST_F(MainWindowTest, NoServerRowShowsDashAndZeros)
 
 TEST_F(MainWindowTest, ServerRowWhoseZoneIsMissing)
 {
-    if (!m_settings)
-        return;
     exec(QStringLiteral("INSERT INTO SERVER(SVR_ID, SVR_NAME, SVR_IP, ZN_ID) VALUES (3, 'here', '127.0.0.1', 77)"));
     ASSERT_TRUE(startUp());
     EXPECT_EQ(text("lblZone"), QStringLiteral("-"));
@@ -108,8 +108,6 @@ TEST_F(MainWindowTest, ServerRowWhoseZoneIsMissing)
 
 TEST_F(MainWindowTest, ZoneNameAndCounts)
 {
-    if (!m_settings)
-        return;
     exec(QStringLiteral("INSERT INTO ZONE(ZN_ID, ZN_NAME) VALUES (5, 'North')"));
     exec(QStringLiteral("INSERT INTO SERVER(SVR_ID, SVR_NAME, SVR_IP, ZN_ID) VALUES (3, 'here', '127.0.0.1', 5)"));
     exec(QStringLiteral("INSERT INTO USER(USER_ID, USER_NAME, DEP_ID, ZN_ID, USER_VALID) VALUES (1, 'A', 0, 5, 'Y')"));
@@ -120,8 +118,6 @@ TEST_F(MainWindowTest, ZoneNameAndCounts)
 
 TEST_F(MainWindowTest, SecondRefreshIsDroppedWhileOneRuns)
 {
-    if (!m_settings)
-        return;
     EXPECT_TRUE(m_window->requestServerInformation());
     EXPECT_FALSE(m_window->requestServerInformation());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_window->serverInformationBusy(); }, 20000));
@@ -131,8 +127,6 @@ TEST_F(MainWindowTest, SecondRefreshIsDroppedWhileOneRuns)
 
 TEST_F(MainWindowTest, ReportsFromWorkerThreadsArriveQueued)
 {
-    if (!m_settings)
-        return;
     exec(QStringLiteral("INSERT INTO CLIENT(C_IP, DEV_ID, C_DATE, D_DATE) VALUES ('127.0.0.2', 4, NOW(), NOW())"));
     std::thread worker([this] {
         m_log->WriteStatusLine(QStringLiteral("from a worker"));
@@ -157,8 +151,6 @@ TEST_F(MainWindowTest, ReportsFromWorkerThreadsArriveQueued)
 
 TEST_F(MainWindowTest, AnsweringNoToTheExitQuestionKeepsTheWindow)
 {
-    if (!m_settings)
-        return;
     m_window->show();
     EXPECT_FALSE(m_window->close());
     EXPECT_TRUE(m_window->isVisible());
@@ -191,8 +183,6 @@ struct ConsoleService {
 
 TEST_F(MainWindowTest, StartWithoutAServerRowShowsTheAccountMessageAndStaysStopped)
 {
-    if (!m_settings)
-        return;
     ConsoleService console(*m_settings, *m_log);
     ASSERT_TRUE(console.connected);
     DataModule& data = console.data;
@@ -215,8 +205,6 @@ TEST_F(MainWindowTest, StartWithoutAServerRowShowsTheAccountMessageAndStaysStopp
 // blocked window thread would see nothing; the lock then goes after 20 s and the test fails).
 TEST_F(MainWindowTest, TheWindowThreadServesEventsWhileTheServiceStarts)
 {
-    if (!m_settings)
-        return;
     exec(QStringLiteral("INSERT INTO ZONE(ZN_ID, ZN_NAME) VALUES (1, 'zone1')"));
     exec(QStringLiteral("INSERT INTO SERVER(SVR_ID, SVR_NAME, SVR_IP, ZN_ID) VALUES (1, 'svr1', '127.0.0.1', 1)"));
     ConsoleService console(*m_settings, *m_log);
@@ -272,6 +260,104 @@ TEST_F(MainWindowTest, TheWindowThreadServesEventsWhileTheServiceStarts)
     EXPECT_FALSE(server.service().zoneCache().autoRefreshActive());
     data.database().closeThisThread();
 }
+
+// The client timer's tick waits behind a lock on CLIENT that only the window thread lets go, once it
+// sees the tick's statement waiting: the tick ends because it ran off the window thread (a tick on
+// the window thread would keep the window from ever looking; the lock goes after 20 s, too late).
+TEST_F(MainWindowTest, TheClientTimerReadsTheDatabaseOffTheWindowThread)
+{
+    exec(QStringLiteral("INSERT INTO ZONE(ZN_ID, ZN_NAME) VALUES (1, 'zone1')"));
+    exec(QStringLiteral("INSERT INTO SERVER(SVR_ID, SVR_NAME, SVR_IP, ZN_ID) VALUES (1, 'svr1', '127.0.0.1', 1)"));
+    ConsoleService console(*m_settings, *m_log);
+    ASSERT_TRUE(console.connected);
+    console::ConsoleServer& server = console.server;
+    ASSERT_TRUE(console::ServiceWindow::runService(server.service(), ServiceMode::Start, m_observer, m_window.get()));
+    // A station silent for a minute: the tick drops it.
+    exec(QStringLiteral("INSERT INTO CLIENT(C_IP, DEV_ID, C_DATE, D_DATE) "
+                        "VALUES ('127.0.0.5', 0, NOW(), NOW() - INTERVAL 1 MINUTE)"));
+
+    Database lockDatabase(*m_settings);
+    std::promise<bool> locked;
+    std::promise<void> release;
+    std::thread holder([&lockDatabase, &locked, released = release.get_future()] {
+        auto db = lockDatabase.connection();
+        QSqlQuery lock(db ? *db : QSqlDatabase());
+        const bool ok = db && lock.exec(QStringLiteral("LOCK TABLES CLIENT WRITE"));
+        locked.set_value(ok);
+        if (ok) {
+            released.wait_for(std::chrono::seconds(20));
+            lock.exec(QStringLiteral("UNLOCK TABLES"));
+        }
+        lockDatabase.closeThisThread();
+    });
+    ASSERT_TRUE(locked.get_future().get());
+    bool releasedByWindowThread = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QString waiting = scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                                      "WHERE INFO LIKE 'DELETE FROM CLIENT%' AND ID <> CONNECTION_ID()"));
+        if (waiting.toInt() > 0 && !releasedByWindowThread) {
+            releasedByWindowThread = true;
+            release.set_value();
+        }
+    });
+    watch.start(10);
+    server.timers().start(20, HousekeepingTimers::kPurgeIntervalMs);
+    const bool ticked = QTest::qWaitFor(
+        [&] { return m_window->statusList()->toPlainText().contains(QStringLiteral("ProcessOfflineClient")); }, 30000);
+    server.timers().stop();
+    watch.stop();
+    if (!releasedByWindowThread)
+        release.set_value();
+    holder.join();
+    EXPECT_TRUE(releasedByWindowThread);
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CLIENT")), QStringLiteral("0"));
+    console::ServiceWindow::runService(server.service(), ServiceMode::Stop, m_observer, m_window.get());
+    console.data.database().closeThisThread();
+}
+
+struct PhotoCase {
+    const char* name;
+    bool file; // USER_PHOTO names a picture that exists
+};
+
+class IdentifiedUserPanel : public MainWindowTest, public ::testing::WithParamInterface<PhotoCase> {};
+
+// The panel shows the identity at once; the user's row and the photo follow from a read off the window
+// thread, and a path that names no file leaves the picture empty.
+TEST_P(IdentifiedUserPanel, ShowsTheUserAndThePhotoFromTheBackground)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("photo.png"));
+    if (GetParam().file) {
+        QImage picture(200, 250, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        ASSERT_TRUE(picture.save(path));
+    }
+    exec(QStringLiteral("INSERT INTO USER(USER_ID, USER_NAME, USER_EMPNO, USER_VALID, USER_PHOTO) "
+                        "VALUES (7, 'seven', 'E-7', 'Y', ?)"),
+         {path});
+    m_observer.identifiedUser(IdentifiedUser{QStringLiteral("00007"), QStringLiteral("seven"), QStringLiteral("Dept"),
+                                             QStringLiteral("Sect"), path});
+    EXPECT_EQ(text("lblUserId"), QStringLiteral("00007"));
+    EXPECT_EQ(text("lblDept"), QStringLiteral("Dept"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return text("lblEmpNo") == QStringLiteral("E-7"); }, 20000));
+    EXPECT_EQ(text("lblValid"), QStringLiteral("Y"));
+    const QLabel* photo = m_window->findChild<QLabel*>(QStringLiteral("imgPhoto"));
+    ASSERT_NE(photo, nullptr);
+    const QPixmap shown = photo->pixmap();
+    EXPECT_EQ(!shown.isNull(), GetParam().file);
+    if (GetParam().file) {
+        EXPECT_LE(shown.width(), photo->width());
+        EXPECT_LE(shown.height(), photo->height());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Photos, IdentifiedUserPanel,
+                         ::testing::Values(PhotoCase{"PictureFile", true}, PhotoCase{"NoSuchFile", false}),
+                         [](const ::testing::TestParamInfo<PhotoCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct DurationCase {
     qint64 seconds;

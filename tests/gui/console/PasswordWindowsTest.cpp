@@ -30,8 +30,6 @@ class Login : public ConsoleFixture, public ::testing::WithParamInterface<LoginC
 
 TEST_P(Login, TrimmedPasswordAgainstTheStoredHash)
 {
-    if (!m_settings)
-        return;
     const LoginCase& c = GetParam();
     if (c.stored)
         setConsolePassword(QStringLiteral("secret"));
@@ -85,8 +83,6 @@ protected:
 
 TEST_P(ChangePassword, ChecksInOrderAndStoresOnlyAValidChange)
 {
-    if (!m_settings)
-        return;
     const ChangeCase& c = GetParam();
     if (c.stored)
         setConsolePassword(QStringLiteral("old"));

@@ -162,8 +162,6 @@ QAction* toolBarAction(const console::MainWindow& window, const QString& name)
 
 TEST_F(WholeConsole, LoginStartIdentifyStop)
 {
-    if (!m_settings)
-        return;
     Watchdog watchdog;
     // The program's start-up path, as tavoserver builds it once the stored settings connect.
     SettingsStore store(m_home.path());

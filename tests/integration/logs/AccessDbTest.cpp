@@ -2,6 +2,7 @@
 #include "LogsFixture.h"
 
 #include "Helpers.h"
+#include "RecentTransactions.h"
 #include "TimeZoneCheck.h"
 #include "TransactionLog.h"
 #include "ZoneStatistics.h"
@@ -97,6 +98,46 @@ TEST_F(AccessDb, TransactionsAreLoggedWithTheTerminalOfThePeerOrEmpty)
     EXPECT_FALSE(spool.hasPending());
 }
 
+// The grid after every transaction reads the day's newest rows of the zone along the day index and
+// stops at the 30th, however many transactions the day already holds: a day of 3,000 rows (two zones
+// taking turns, transactions of a deleted user among them, yesterday's after them) costs what 30 do.
+TEST_F(AccessDb, RecentTransactionsReadOnlyTheNewestOfTheDay)
+{
+    addZone(1);
+    addZone(2);
+    addServer(1, 1);
+    addServer(2, 2, QStringLiteral("127.0.0.3"));
+    addUser(1, 0, 1);
+    addUser(2, 0, 2);
+    const QDate today(2026, 3, 14);
+    // Row n: server 1 (user 1) when n is even, else server 2 (user 2); every fifth of zone 1's rows names
+    // user 9, who is gone; rows 3001-3010 are of yesterday.
+    exec(QStringLiteral("INSERT INTO GENERAL_LOG(GLOG_ID, USER_ID, SVR_ID, LOG_DATE, LOG_TIME) "
+                        "SELECT seq, IF(seq % 2 = 1, 2, IF(seq % 10 = 0, 9, 1)), 1 + seq % 2, "
+                        "IF(seq > 3000, DATE(?) - INTERVAL 1 DAY, DATE(?)), '08:00:00' FROM seq_1_to_3010"),
+         {today.toString(Qt::ISODate), today.toString(Qt::ISODate)});
+    // Rows this connection has read along indexes so far (the checks run on the grid's connection).
+    const auto indexReads = [this] {
+        return scalar(QStringLiteral("SELECT SUM(VARIABLE_VALUE) FROM information_schema.SESSION_STATUS "
+                                     "WHERE VARIABLE_NAME IN ('HANDLER_READ_NEXT', 'HANDLER_READ_PREV')"))
+            .toLongLong();
+    };
+    const qint64 before = indexReads();
+    const auto rows = recentTransactions(*m_storage, QStringLiteral("1"), today);
+    const qint64 read = indexReads() - before;
+    ASSERT_TRUE(rows.ok()) << rows.error().message;
+    ASSERT_EQ(rows->size(), 30);
+    // Newest first: 2998, 2996, 2994, 2992, 2988, ... (3000 and 2990 are user 9's).
+    EXPECT_EQ(rows->first().glogId, 2998);
+    EXPECT_EQ(rows->at(4).glogId, 2988);
+    for (const TransactionRow& row : *rows) {
+        EXPECT_EQ(PadUserId(row.userId), QStringLiteral("00001")) << row.glogId;
+        EXPECT_EQ(row.date, QStringLiteral("2026-03-14")) << row.glogId;
+        EXPECT_EQ(row.zoneName, QStringLiteral("zone1")) << row.glogId;
+    }
+    EXPECT_LT(read, 200) << "rows read along the indexes for 30 rows shown";
+}
+
 TEST_F(AccessDb, ARefusedTransactionIsLoggedAndNotKept)
 {
     addUser(1, 0, 1);
@@ -149,8 +190,9 @@ TEST_F(AccessDb, ZoneCountersOnASmallFixture)
         const char* zone;
         qint64 templates, users, logs, devices;
     } cases[] = {
-        // Zone 1: departments' users 1 and 2 (3 templates, 2 logs) plus users 3 and 5 of the zone itself.
-        {"1", 3, 4, 2, 3},
+        // Zone 1: departments' users 1 and 2 (2 logs) plus users 3 and 5 of the zone itself; templates of all
+        // four, as the zone's cache holds them (user 5's also count in zone 2, its department's).
+        {"1", 7, 4, 2, 3},
         {"2", 4, 2, 1, 1},
         {"9", 0, 0, 0, 0},
         {"0", 0, 0, 0, 0},
