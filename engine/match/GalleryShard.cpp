@@ -21,19 +21,34 @@ void makeRoom(Vector& v, std::size_t extra) {
 
 GalleryShard::GalleryShard() : m_postings(kPairKeyCount) {}
 
+// Each view's pairs are its own (a view's minutiae lie in its own image's frame), all naming the slot:
+// a probe's votes pile up on the rotation of the view it agrees with.
 void GalleryShard::indexSlot(std::uint32_t slot) {
     Slot& s = m_slots[slot];
-    const auto keys = storedPairKeys(std::span(m_minutiae).subspan(s.firstMinutia, s.minutiaCount));
-    s.pairCount = static_cast<std::uint16_t>(std::min<std::size_t>(keys.size(), 0xFFFF));
-    for (const PairKey& k : keys) {
-        auto& list = m_postings[k.key];
-        makeRoom(list, 1);
-        list.push_back(slot << 8 | k.line);
+    std::size_t pairs = 0;
+    std::uint32_t first = s.firstMinutia;
+    for (const std::uint8_t size : s.viewSizes) {
+        const auto keys = storedPairKeys(std::span(m_minutiae).subspan(first, size));
+        first += size;
+        pairs += keys.size();
+        for (const PairKey& k : keys) {
+            auto& list = m_postings[k.key];
+            makeRoom(list, 1);
+            list.push_back(slot << 8 | k.line);
+        }
     }
+    s.pairCount = static_cast<std::uint16_t>(std::min<std::size_t>(pairs, 0xFFFF));
 }
 
-bool GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes) {
+bool GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes,
+                       std::span<const std::vector<CompactMinutia>> otherViews) {
     const auto count = std::min<std::size_t>(minutiae.size(), 0xFF);
+    std::array<std::uint8_t, kMaxTemplateViews> viewSizes{static_cast<std::uint8_t>(count)};
+    std::size_t total = count;
+    for (std::size_t v = 0; v < otherViews.size() && v + 1 < kMaxTemplateViews; ++v) {
+        viewSizes[v + 1] = static_cast<std::uint8_t>(std::min<std::size_t>(otherViews[v].size(), 0xFF));
+        total += viewSizes[v + 1];
+    }
     // Usable minutiae (a code) first, nearest the centre of the print first; the rest keep their
     // order. The order of a template's minutiae means nothing to any comparison.
     std::vector<std::uint32_t> order;
@@ -50,11 +65,13 @@ bool GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae, std
     if (m_slots.size() >= kMaxSlots && m_live < m_slots.size()) compact();
     if (m_slots.size() >= kMaxSlots) return false;
     makeRoom(m_slots, 1);
-    makeRoom(m_minutiae, count);
+    makeRoom(m_minutiae, total);
     makeRoom(m_codes, codeCount);
     m_slots.push_back({userId, static_cast<std::uint32_t>(m_minutiae.size()), static_cast<std::uint32_t>(m_codes.size()), 0,
-                       static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(codeCount)});
+                       static_cast<std::uint16_t>(total), viewSizes, static_cast<std::uint8_t>(codeCount)});
     for (const std::uint32_t i : order) m_minutiae.push_back(minutiae[i]);
+    for (std::size_t v = 1; v < kMaxTemplateViews && v <= otherViews.size(); ++v)
+        m_minutiae.insert(m_minutiae.end(), otherViews[v - 1].begin(), otherViews[v - 1].begin() + viewSizes[v]);
     for (std::size_t k = 0; k < codeCount; ++k) m_codes.push_back(codes[order[k]]);
     indexSlot(static_cast<std::uint32_t>(m_slots.size() - 1));
     ++m_live;
@@ -86,7 +103,7 @@ void GalleryShard::compact() {
     for (const Slot& s : m_slots) {
         if (s.userId == 0) continue;
         slots.push_back({s.userId, static_cast<std::uint32_t>(minutiae.size()), static_cast<std::uint32_t>(codes.size()), 0,
-                         s.minutiaCount, s.codeCount});
+                         s.minutiaCount, s.viewSizes, s.codeCount});
         minutiae.insert(minutiae.end(), m_minutiae.begin() + s.firstMinutia,
                         m_minutiae.begin() + s.firstMinutia + s.minutiaCount);
         codes.insert(codes.end(), m_codes.begin() + s.firstCode, m_codes.begin() + s.firstCode + s.codeCount);
@@ -167,7 +184,8 @@ void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<s
 GalleryCandidate GalleryShard::candidate(std::uint32_t slot, float votes, float coarse) const {
     const Slot& s = m_slots[slot];
     return {votes, coarse, s.userId,
-            std::vector<CompactMinutia>(m_minutiae.begin() + s.firstMinutia, m_minutiae.begin() + s.firstMinutia + s.minutiaCount)};
+            std::vector<CompactMinutia>(m_minutiae.begin() + s.firstMinutia, m_minutiae.begin() + s.firstMinutia + s.minutiaCount),
+            s.viewSizes};
 }
 
 void GalleryShard::rank(const GalleryQuery& query, std::vector<GalleryCandidate>& out) const {
