@@ -2,7 +2,8 @@
 # End-to-end load: the running identification server with galleries of several sizes, K simulated terminals over
 # loopback identifying at once (tavo-terminal load), and the engine's in-process 1:N rate on the same gallery.
 #   bench/e2e/run-e2e.sh [BUILD_DIR] [SIZES...]        e.g. bench/e2e/run-e2e.sh build/release 1000 10000 100000
-# Environment: TERMINALS (K, default 5), REQUESTS (per size, default 200). Uses the private MariaDB (started when
+# Environment: TERMINALS (K, default 5), REQUESTS (per size, default 200), VIEWS (views of each synthetic template,
+# 1 to 3, default 1; enrollment gives templates of three). Uses the private MariaDB (started when
 # needed) with a database of its own (tavo_bench_e2e), its own settings folder and its own ports.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -16,6 +17,7 @@ SIZES=("$@")
 [ ${#SIZES[@]} -eq 0 ] && SIZES=(1000 10000)
 TERMINALS="${TERMINALS:-5}"
 REQUESTS="${REQUESTS:-200}"
+export TAVO_E2E_VIEWS="${VIEWS:-1}"
 DB=tavo_bench_e2e
 ACCOUNT=tavo_bench
 PORT_TERMINAL=24368

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -26,16 +27,16 @@ struct FilledCache {
     std::vector<std::vector<std::uint8_t>> probes;
 };
 
-// One cache per size, filled once: filling dominates otherwise. Templates of three views, as enrollment
-// makes them.
-FilledCache& filledCache(int users) {
-    static std::map<int, std::unique_ptr<FilledCache>> caches;
-    auto& slot = caches[users];
+// One cache per size and view count, filled once: filling dominates otherwise. Enrollment makes templates
+// of three views.
+FilledCache& filledCache(int users, int views) {
+    static std::map<std::pair<int, int>, std::unique_ptr<FilledCache>> caches;
+    auto& slot = caches[{users, views}];
     if (!slot) {
         slot = std::make_unique<FilledCache>();
         slot->cache = slot->engine.OpenFPCacheDB().value();
         for (int user = 1; user <= users; ++user) {
-            (void)slot->engine.AddRegTemplateToFPCacheDB(slot->cache, user, syntheticTemplate(static_cast<std::uint32_t>(user), 1, 3));
+            (void)slot->engine.AddRegTemplateToFPCacheDB(slot->cache, user, syntheticTemplate(static_cast<std::uint32_t>(user), 1, views));
         }
         for (int user = 1; user <= 16; ++user) {
             slot->probes.push_back(syntheticTemplate(static_cast<std::uint32_t>(user * (users / 16)), 4));
@@ -57,7 +58,7 @@ void BM_AddTemplate(benchmark::State& state) {
 BENCHMARK(BM_AddTemplate)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_Identify(benchmark::State& state) {
-    FilledCache& filled = filledCache(static_cast<int>(state.range(0)));
+    FilledCache& filled = filledCache(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::size_t next = 0;
     int found = 0;
     for (auto _ : state) {
@@ -67,6 +68,16 @@ void BM_Identify(benchmark::State& state) {
     }
     state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_Identify)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Arguments: templates in the cache, views of each.
+BENCHMARK(BM_Identify)->Args({1000, 3})->Args({10000, 1})->Args({10000, 3})->Unit(benchmark::kMillisecond);
+// A zone of 100,000 takes a while to fill: TAVO_BENCH_100K=1 adds it.
+[[maybe_unused]] const bool kLargeZone = [] {
+    if (std::getenv("TAVO_BENCH_100K") != nullptr)
+        benchmark::RegisterBenchmark("BM_IdentifyLargeZone", BM_Identify)
+            ->Args({100000, 1})
+            ->Args({100000, 3})
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace
