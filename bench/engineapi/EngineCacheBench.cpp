@@ -5,7 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -57,6 +62,45 @@ void BM_AddTemplate(benchmark::State& state) {
 }
 BENCHMARK(BM_AddTemplate)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    double size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// A zone as a server loads it: distinct templates, each added once. Reports the CPU time of an add
+// alone (making the synthetic template is not counted) and the heap each held template takes.
+// Arguments: templates, views of each.
+void BM_FillZone(benchmark::State& state) {
+    const int users = static_cast<int>(state.range(0));
+    const int views = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        const std::size_t heapBefore = mallinfo2().uordblks;
+        const double residentBefore = residentBytes();
+        auto engine = std::make_unique<fp::FpEngineX>();
+        const int cache = engine->OpenFPCacheDB().value();
+        double addSeconds = 0;
+        for (int user = 1; user <= users; ++user) {
+            const std::vector<std::uint8_t> tpl = syntheticTemplate(static_cast<std::uint32_t>(user), 1, views);
+            const double start = threadCpuSeconds();
+            benchmark::DoNotOptimize(engine->AddRegTemplateToFPCacheDB(cache, user, tpl));
+            addSeconds += threadCpuSeconds() - start;
+        }
+        const std::size_t heapAfter = mallinfo2().uordblks;
+        state.counters["add_cpu_us"] = addSeconds * 1e6 / users;
+        state.counters["heap_bytes_per_template"] = static_cast<double>(heapAfter - heapBefore) / users;
+        state.counters["rss_bytes_per_template"] = (residentBytes() - residentBefore) / users;
+    }
+}
+BENCHMARK(BM_FillZone)->Args({20000, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_Identify(benchmark::State& state) {
     FilledCache& filled = filledCache(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::size_t next = 0;
@@ -73,10 +117,13 @@ BENCHMARK(BM_Identify)->Args({1000, 3})->Args({10000, 1})->Args({10000, 3})->Uni
 // A zone of 100,000 takes a while to fill: TAVO_BENCH_100K=1 adds it.
 [[maybe_unused]] const bool kLargeZone = [] {
     if (std::getenv("TAVO_BENCH_100K") != nullptr)
+    {
+        benchmark::RegisterBenchmark("BM_FillLargeZone", BM_FillZone)->Args({100000, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_IdentifyLargeZone", BM_Identify)
             ->Args({100000, 1})
             ->Args({100000, 3})
             ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

@@ -2,6 +2,7 @@
 // One slice of the 1:N gallery: compact templates with their minutia codes, and an inverted index
 // from minutia-pair keys to the templates holding them. Readers (ranking) share the slice; writers
 // (add, remove) hold it alone.
+#include "match/ChunkedStore.h"
 #include "match/CoarseMatcher.h"
 #include "match/CompactTemplate.h"
 #include "match/MinutiaCode.h"
@@ -71,8 +72,11 @@ private:
 
     mutable std::shared_mutex m_mutex;
     std::vector<Slot> m_slots;
-    std::vector<CompactMinutia> m_minutiae;
-    std::vector<MinutiaCode> m_codes; // Slot::codeCount per template
+    // Runs of at most 3 x 255 minutiae (every view) and kMaxCodes codes per template.
+    using MinutiaStore = ChunkedStore<CompactMinutia, 14>;
+    using CodeStore = ChunkedStore<MinutiaCode, 12>;
+    MinutiaStore m_minutiae;
+    CodeStore m_codes; // Slot::codeCount per template
     // Per pair key: (slot << 8 | line direction) of every stored pair with that key.
     std::vector<std::vector<std::uint32_t>> m_postings;
     std::size_t m_live = 0;
