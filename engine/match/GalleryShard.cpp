@@ -22,24 +22,28 @@ void makeRoom(Vector& v, std::size_t extra) {
 
 GalleryShard::GalleryShard() : m_postings(kPairKeyCount) {}
 
-// Each view's pairs are its own (a view's minutiae lie in its own image's frame), all naming the slot:
-// a probe's votes pile up on the rotation of the view it agrees with.
-void GalleryShard::indexSlot(std::uint32_t slot) {
-    Slot& s = m_slots[slot];
-    std::size_t pairs = 0;
-    const auto minutiae = m_minutiae.run(s.firstMinutia, s.minutiaCount);
+// Each view's pairs are its own (a view's minutiae lie in its own image's frame): the keys of every
+// view, view by view. Worked out before the slice is locked, as they cost most of an add.
+std::vector<PairKey> GalleryShard::templateKeys(std::span<const CompactMinutia> minutiae,
+                                                const std::array<std::uint8_t, kMaxTemplateViews>& viewSizes) {
+    std::vector<PairKey> keys;
     std::size_t first = 0;
-    for (const std::uint8_t size : s.viewSizes) {
-        const auto keys = storedPairKeys(minutiae.subspan(first, size));
+    for (const std::uint8_t size : viewSizes) {
+        const auto view = storedPairKeys(minutiae.subspan(first, size));
+        keys.insert(keys.end(), view.begin(), view.end());
         first += size;
-        pairs += keys.size();
-        for (const PairKey& k : keys) {
-            auto& list = m_postings[k.key];
-            makeRoom(list, 1);
-            list.push_back(slot << 8 | k.line);
-        }
     }
-    s.pairCount = static_cast<std::uint16_t>(std::min<std::size_t>(pairs, 0xFFFF));
+    return keys;
+}
+
+// Every key names the slot: a probe's votes pile up on the rotation of the view it agrees with.
+void GalleryShard::indexSlot(std::uint32_t slot, std::span<const PairKey> keys) {
+    for (const PairKey& k : keys) {
+        auto& list = m_postings[k.key];
+        makeRoom(list, 1);
+        list.push_back(slot << 8 | k.line);
+    }
+    m_slots[slot].pairCount = static_cast<std::uint16_t>(std::min<std::size_t>(keys.size(), 0xFFFF));
 }
 
 bool GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes,
@@ -70,6 +74,7 @@ bool GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae, std
     std::vector<MinutiaCode> storedCodes;
     storedCodes.reserve(codeCount);
     for (std::size_t k = 0; k < codeCount; ++k) storedCodes.push_back(codes[order[k]]);
+    const std::vector<PairKey> keys = templateKeys(stored, viewSizes);
 
     std::unique_lock lock(m_mutex);
     if (m_slots.size() >= kMaxSlots && m_live < m_slots.size()) compact();
@@ -77,7 +82,7 @@ bool GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae, std
     makeRoom(m_slots, 1);
     m_slots.push_back({userId, m_minutiae.append(stored), m_codes.append(storedCodes), 0,
                        static_cast<std::uint16_t>(total), viewSizes, static_cast<std::uint8_t>(codeCount)});
-    indexSlot(static_cast<std::uint32_t>(m_slots.size() - 1));
+    indexSlot(static_cast<std::uint32_t>(m_slots.size() - 1), keys);
     ++m_live;
     return true;
 }
@@ -115,7 +120,8 @@ void GalleryShard::compact() {
         p.clear();
         p.shrink_to_fit();
     }
-    for (std::uint32_t i = 0; i < m_slots.size(); ++i) indexSlot(i);
+    for (std::uint32_t i = 0; i < m_slots.size(); ++i)
+        indexSlot(i, templateKeys(m_minutiae.run(m_slots[i].firstMinutia, m_slots[i].minutiaCount), m_slots[i].viewSizes));
 }
 
 std::size_t GalleryShard::templateCount() const {

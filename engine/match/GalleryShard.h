@@ -64,7 +64,9 @@ private:
         std::array<std::uint8_t, kMaxTemplateViews> viewSizes; // as the compact template: at most 255 each
         std::uint8_t codeCount;    // codes of the first minutiae (the main view's)
     };
-    void indexSlot(std::uint32_t slot);
+    static std::vector<PairKey> templateKeys(std::span<const CompactMinutia> minutiae,
+                                             const std::array<std::uint8_t, kMaxTemplateViews>& viewSizes);
+    void indexSlot(std::uint32_t slot, std::span<const PairKey> keys);
     void compact();
     // Slots by first-stage evidence, best first (live templates only, those without votes last).
     void rankByVotes(std::span<const PairKey> keys, std::vector<std::pair<float, std::uint32_t>>& ranked) const;
