@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -22,11 +23,23 @@
 
 namespace {
 
+// Views of each synthetic template: TAVO_E2E_VIEWS (1 to 3), else 1. Enrollment gives templates of three.
+int viewsPerTemplate()
+{
+    const char* text = std::getenv("TAVO_E2E_VIEWS");
+    const int views = text != nullptr ? std::atoi(text) : 1;
+    return std::clamp(views, 1, static_cast<int>(fp::kMaxTemplateViews));
+}
+
 std::vector<std::uint8_t> syntheticTemplate(int user)
 {
+    static const int views = viewsPerTemplate();
     // Identities far from the ones the demo and tests use, so no gallery finger is a probe's twin.
     const fp::synth::Finger finger = fp::synth::makeFinger(static_cast<std::uint32_t>(500000 + user));
-    return fp::encodeTemplate(fp::synth::impressionMinutiae(finger, 1));
+    fp::Features features = fp::synth::impressionMinutiae(finger, 1);
+    for (int v = 2; v <= views; ++v)
+        features.otherViews.push_back(fp::synth::impressionMinutiae(finger, v).minutiae);
+    return fp::encodeTemplate(features);
 }
 
 std::vector<std::uint8_t> fileBytes(const std::string& path)

@@ -2,7 +2,8 @@
 # End-to-end load: the running identification server with galleries of several sizes, K simulated terminals over
 # loopback identifying at once (tavo-terminal load), and the engine's in-process 1:N rate on the same gallery.
 #   bench/e2e/run-e2e.sh [BUILD_DIR] [SIZES...]        e.g. bench/e2e/run-e2e.sh build/release 1000 10000 100000
-# Environment: TERMINALS (K, default 5), REQUESTS (per size, default 200). Uses the private MariaDB (started when
+# Environment: TERMINALS (K, default 5), REQUESTS (per size, default 200), VIEWS (views of each synthetic template,
+# 1 to 3, default 1; enrollment gives templates of three). Uses the private MariaDB (started when
 # needed) with a database of its own (tavo_bench_e2e), its own settings folder and its own ports.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -16,6 +17,7 @@ SIZES=("$@")
 [ ${#SIZES[@]} -eq 0 ] && SIZES=(1000 10000)
 TERMINALS="${TERMINALS:-5}"
 REQUESTS="${REQUESTS:-200}"
+export TAVO_E2E_VIEWS="${VIEWS:-1}"
 DB=tavo_bench_e2e
 ACCOUNT=tavo_bench
 PORT_TERMINAL=24368
@@ -66,7 +68,7 @@ bench_database_create "$DB" "$ACCOUNT" "$DBSETUP"
 ENROLLED=("$WORK"/fingers/*_1.png)
 PROBES=("$WORK"/fingers/*_2.png)
 
-printf '\n%-9s %-10s %-10s %-9s %-8s %-8s %-8s %-8s %s\n' templates load_s rss_MB req/s p50_ms p90_ms p99_ms max_ms \
+printf '\n%-9s %-10s %-10s %-10s %-9s %-8s %-8s %-8s %-8s %s\n' templates load_s load_cpu_s rss_MB req/s p50_ms p90_ms p99_ms max_ms \
   "in-process (same gallery)"
 for size in "${SIZES[@]}"; do
   "$GALLERY" sql "$size" 1 "${ENROLLED[@]}" | mariadb_admin_sql "$DB"
@@ -83,6 +85,8 @@ for size in "${SIZES[@]}"; do
   # "Services Started  - h:mm:ss:zzz": the whole start, of which the full load is nearly all.
   load="$(grep -o 'Services Started  - [0-9:]*' "$WORK/server.out" | awk -F' - ' '{split($2,t,":"); printf "%.2f", t[1]*3600+t[2]*60+t[3]+t[4]/1000}')"
   rss="$(awk '/VmRSS/ {printf "%.0f", $2/1024}' "/proc/$SERVER_PID/status")"
+  # CPU seconds the server spent up to here (user + system): the start's cost whatever else the machine runs.
+  load_cpu="$(awk -v hz="$(getconf CLK_TCK)" '{printf "%.2f", ($14 + $15) / hz}' "/proc/$SERVER_PID/stat")"
   result="$("$TERMINAL" --server 127.0.0.1 --port "$PORT_TERMINAL" --from 127.0.0.2 --spread-from load \
     --terminals "$TERMINALS" --requests "$REQUESTS" "${PROBES[@]}" 2>&1 || true)"
   rss_after="$(awk '/VmRSS/ {printf "%.0f", $2/1024}' "/proc/$SERVER_PID/status")"
@@ -93,7 +97,7 @@ for size in "${SIZES[@]}"; do
   echo "$result" > "$WORK/load-$size.txt"
   rate="$(grep -oiE '[0-9.]+ (requests|req)/s' <<<"$result" | head -1 | awk '{print $1}')"
   pct() { grep -oE "$1[^0-9]*[0-9.]+" <<<"$result" | head -1 | grep -oE '[0-9.]+$'; }
-  printf '%-9s %-10s %-10s %-9s %-8s %-8s %-8s %-8s %s\n' "$size" "$load" "$rss/$rss_after" "${rate:-?}" \
+  printf '%-9s %-10s %-10s %-10s %-9s %-8s %-8s %-8s %-8s %s\n' "$size" "$load" "$load_cpu" "$rss/$rss_after" "${rate:-?}" \
     "$(pct p50)" "$(pct p90)" "$(pct p99)" "$(pct max)" "${inprocess#in-process }"
   echo "  load mode said: $(tr '\n' ' ' <<<"$result")"
 done

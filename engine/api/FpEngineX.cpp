@@ -3,7 +3,7 @@
 #include "api/FpEngineX.h"
 
 #include "api/EngineState.h"
-#include "match/Matcher.h"
+#include "match/ViewMatch.h"
 #include "template/TemplateCodec.h"
 
 #include <string>
@@ -21,6 +21,24 @@ constexpr int kMaxThreshold = 200;
 constexpr int kMaxEnrollCount = 10;
 // A learned template replaces the stored one only when it is clearly the better impression.
 constexpr int kLearnQualityMargin = 10;
+
+// The clearly better verification press leads the learned template; the registration's other views stay
+// behind it (the last one gives way when it is full), so learning never throws away what an enrollment
+// gathered. A press from another image frame, or one of several views itself, replaces the template.
+std::string learnedTemplate(const Features& reg, const Features& ver, std::string_view verText) {
+    const bool sameFrame = reg.width == ver.width && reg.height == ver.height && reg.dpi == ver.dpi;
+    if (reg.viewCount() == 1 || ver.viewCount() > 1 || !sameFrame) {
+        return std::string(verText);
+    }
+    Features learned = ver;
+    learned.otherViews.push_back(reg.minutiae);
+    for (const auto& view : reg.otherViews) {
+        if (learned.viewCount() < kMaxTemplateViews) {
+            learned.otherViews.push_back(view);
+        }
+    }
+    return templateToText(encodeTemplate(learned));
+}
 
 } // namespace
 
@@ -158,7 +176,7 @@ Result<bool> FpEngineX::CompareTemplateStr(std::string& regText, std::string_vie
     }
     const Features reg = decodeTemplate(*regBytes).value();
     const Features ver = decodeTemplate(*verBytes).value();
-    const int score = matchScore(prepareTemplate(ver), prepareTemplate(reg));
+    const int score = bestViewScore(prepareViews(ver), prepareViews(reg));
     {
         auto session = m_state->session(caller);
         std::lock_guard lock(session->mutex);
@@ -167,7 +185,7 @@ Result<bool> FpEngineX::CompareTemplateStr(std::string& regText, std::string_vie
     const int threshold = m_state->oneToOneUsesOwnThreshold ? OneToOneThreshold() : Threshold();
     const bool same = score >= threshold;
     if (same && learn && ver.quality >= reg.quality + kLearnQualityMargin) {
-        regText = std::string(verText);
+        regText = learnedTemplate(reg, ver, verText);
         changed = true;
     }
     return same;

@@ -1,6 +1,6 @@
 #include "api/TemplateCache.h"
 
-#include "match/Matcher.h"
+#include "match/ViewMatch.h"
 #include "template/TemplateCodec.h"
 
 #include <algorithm>
@@ -83,7 +83,7 @@ TemplateCache::Hit TemplateCache::search(const Features& probe, int threshold, b
     for (const auto& bytes : own) {
         Result<Features> features = decodeTemplate(bytes);
         if (features) {
-            best = std::max(best, matchScore(preparedProbe, prepareTemplate(*features)));
+            best = std::max(best, bestViewScore(preparedProbe, prepareViews(*features)));
         }
     }
     if (best < threshold) {

@@ -53,24 +53,35 @@ EnrollStep Enrollment::reject(RejectReason reason) {
 // match it best. Ties go to the better image. On FVC2002 DB1-3 set B (10 fingers each, enrolled from
 // impressions 1-3 and 4-6, verified with the rest, 300 comparisons) verifications scoring under 20 were
 // 11 with this choice, 22 keeping the first sample and 18 keeping the last; mean scores 91 / 82 / 82.
+// It becomes the main view; the other samples follow as further views (by the same total, up to the
+// most a template carries), since a later press often agrees best with one of them: each press shows
+// another part of the finger, stretched another way.
 void Enrollment::chooseResult() {
-    std::size_t bestIndex = 0;
-    long bestTotal = -1;
+    std::vector<long> totals(m_samples.size(), 0);
     for (std::size_t i = 0; i < m_samples.size(); ++i) {
-        long total = 0;
         for (std::size_t j = 0; j < m_samples.size(); ++j) {
             if (i != j) {
-                total += matchScore(m_samples[i].prepared, m_samples[j].prepared);
+                totals[i] += matchScore(m_samples[i].prepared, m_samples[j].prepared);
             }
         }
-        const bool better = total > bestTotal ||
-            (total == bestTotal && m_samples[i].features.quality > m_samples[bestIndex].features.quality);
-        if (better) {
-            bestTotal = total;
-            bestIndex = i;
+    }
+    std::vector<std::size_t> order(m_samples.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return totals[a] > totals[b] ||
+            (totals[a] == totals[b] && m_samples[a].features.quality > m_samples[b].features.quality);
+    });
+    m_result = m_samples[order.front()].features;
+    m_result.otherViews.clear();
+    for (std::size_t k = 1; k < order.size() && m_result.viewCount() < kMaxTemplateViews; ++k) {
+        const Features& view = m_samples[order[k]].features;
+        // Views share the main view's image frame; a sample from another frame cannot join it.
+        if (view.width == m_result.width && view.height == m_result.height && view.dpi == m_result.dpi) {
+            m_result.otherViews.push_back(view.minutiae);
         }
     }
-    m_result = m_samples[bestIndex].features;
 }
 
 } // namespace fp

@@ -1,6 +1,6 @@
 #pragma once
-// One finger's enrollment: a few impressions are judged one by one and the best of them becomes the
-// registration template.
+// One finger's enrollment: a few impressions are judged one by one and together they become the
+// registration template (the best of them its main view).
 //
 // A sample is refused when its image is too poor, or when it matches none of the samples already
 // accepted (the person changed finger, or the press slipped); the enrollment then goes on. Too many
@@ -39,7 +39,8 @@ public:
     int accepted() const { return static_cast<int>(m_samples.size()); }
     int remaining() const { return m_finished ? 0 : m_options.sampleCount - accepted(); }
     RejectReason lastRejectReason() const { return m_lastReject; }
-    // The registration template after Succeeded (the accepted sample that agrees best with the others).
+    // The registration template after Succeeded: the accepted sample that agrees best with the others as
+    // its main view, the other accepted samples as further views.
     const Features& result() const { return m_result; }
 
 private:

@@ -31,21 +31,32 @@ double wrapBins(double v) {
     return v < 0 ? v + kAngleBins : v;
 }
 
-// Unordered pairs of each minutia with its nearest neighbours, oriented from lower to higher index.
+constexpr std::size_t kMaxNeighbours = std::max(kStoredNeighbours, kProbeNeighbours);
+
+// Unordered pairs of each minutia with its nearest neighbours (ties by index), oriented from lower to
+// higher index.
 std::vector<Pair> pairsOf(std::span<const CompactMinutia> ms, std::size_t neighbours) {
+    neighbours = std::min(neighbours, kMaxNeighbours);
+    if (neighbours == 0) return {};
     std::vector<std::pair<std::uint32_t, std::uint32_t>> links;
-    std::vector<std::pair<double, std::uint32_t>> near;
+    links.reserve(ms.size() * neighbours);
     const double maxDistance = kDistanceStep * kDistanceBins;
     for (std::uint32_t i = 0; i < ms.size(); ++i) {
-        near.clear();
+        // The nearest so far, nearest first: a minutia has few neighbours to keep, so each candidate
+        // is slotted in directly instead of collecting and sorting them all.
+        std::array<std::pair<double, std::uint32_t>, kMaxNeighbours> near{};
+        std::size_t kept = 0;
         for (std::uint32_t j = 0; j < ms.size(); ++j) {
             if (i == j) continue;
             const double dx = ms[j].x - ms[i].x, dy = ms[j].y - ms[i].y, d2 = dx * dx + dy * dy;
-            if (d2 >= kMinDistance * kMinDistance && d2 < maxDistance * maxDistance) near.emplace_back(d2, j);
+            if (!(d2 >= kMinDistance * kMinDistance && d2 < maxDistance * maxDistance)) continue;
+            const std::pair<double, std::uint32_t> candidate{d2, j};
+            if (kept == neighbours && !(candidate < near[kept - 1])) continue;
+            std::size_t at = kept < neighbours ? kept++ : kept - 1;
+            for (; at > 0 && candidate < near[at - 1]; --at) near[at] = near[at - 1];
+            near[at] = candidate;
         }
-        const std::size_t k = std::min(neighbours, near.size());
-        std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(k), near.end());
-        for (std::size_t n = 0; n < k; ++n) links.emplace_back(std::min(i, near[n].second), std::max(i, near[n].second));
+        for (std::size_t n = 0; n < kept; ++n) links.emplace_back(std::min(i, near[n].second), std::max(i, near[n].second));
     }
     std::sort(links.begin(), links.end());
     links.erase(std::unique(links.begin(), links.end()), links.end());

@@ -4,6 +4,7 @@
 #include "match/GalleryShard.h"
 #include "match/Matcher.h"
 #include "match/ThreadPool.h"
+#include "match/ViewMatch.h"
 
 #include <algorithm>
 #include <mutex>
@@ -29,6 +30,8 @@ Gallery::Prepared Gallery::prepare(const Features& features) {
     Prepared prepared;
     prepared.minutiae = compactMinutiae(features);
     prepared.codes = minutiaCodes(prepared.minutiae, GalleryShard::kMaxCodes);
+    for (std::size_t v = 1; v < std::min(features.viewCount(), kMaxTemplateViews); ++v)
+        prepared.otherViews.push_back(compactMinutiae(features.view(v)));
     return prepared;
 }
 
@@ -37,7 +40,7 @@ Status Gallery::add(int userId, const Features& features) { return add(userId, p
 Status Gallery::add(int userId, const Prepared& prepared) {
     if (userId <= 0) return makeError(ErrorCode::InvalidArgument, "gallery user id must be positive");
     const std::size_t shard = m_nextShard.fetch_add(1) % m_shards.size();
-    if (!m_shards[shard]->add(userId, prepared.minutiae, prepared.codes))
+    if (!m_shards[shard]->add(userId, prepared.minutiae, prepared.codes, prepared.otherViews))
         return makeError(ErrorCode::InvalidArgument, "gallery is full");
     return Ok{};
 }
@@ -95,16 +98,41 @@ Gallery::Match Gallery::search(const Features& probe, int threshold) const {
     std::size_t chosen = takeBest(0, query.byVotes, [](const GalleryCandidate& a, const GalleryCandidate& b) { return a.votes > b.votes; });
     chosen = takeBest(chosen, query.byCoarse, [](const GalleryCandidate& a, const GalleryCandidate& b) { return a.coarse > b.coarse; });
 
-    std::vector<int> scores(chosen, 0);
-    m_pool->run(chosen, [&](std::size_t i) {
-        scores[i] = matchScore(prepared, prepareTemplate(expandMinutiae(candidates[i].minutiae)));
+    // Every view of the chosen templates in full, each on its own: a template scores by its best view.
+    struct ViewTask {
+        std::size_t candidate;
+        std::size_t first;
+        std::size_t size;
+    };
+    std::vector<ViewTask> tasks;
+    for (std::size_t i = 0; i < chosen; ++i) {
+        std::size_t first = 0;
+        for (const std::uint8_t size : candidates[i].viewSizes) {
+            if (size > 0) tasks.push_back({i, first, size});
+            first += size;
+        }
+    }
+    std::vector<int> scores(tasks.size(), 0);
+    m_pool->run(tasks.size(), [&](std::size_t k) {
+        const ViewTask& t = tasks[k];
+        const auto view = std::span(candidates[t.candidate].minutiae).subspan(t.first, t.size);
+        scores[k] = matchScore(prepared, prepareTemplate(expandMinutiae(view)));
     });
+    // Each template's best view, fused for its view count as a 1:1 comparison does.
+    std::vector<int> templateBest(chosen, 0);
+    std::vector<std::size_t> templateViews(chosen, 0);
+    for (std::size_t k = 0; k < tasks.size(); ++k) {
+        templateBest[tasks[k].candidate] = std::max(templateBest[tasks[k].candidate], scores[k]);
+        ++templateViews[tasks[k].candidate];
+    }
     Match best;
-    for (std::size_t i = 0; i < chosen; ++i)
-        if (scores[i] > best.score || (scores[i] == best.score && best.userId != 0 && candidates[i].userId < best.userId)) {
-            best.score = scores[i];
+    for (std::size_t i = 0; i < chosen; ++i) {
+        const int score = fusedViewScore(templateBest[i], templateViews[i]);
+        if (score > best.score || (score == best.score && best.userId != 0 && candidates[i].userId < best.userId)) {
+            best.score = score;
             best.userId = candidates[i].userId;
         }
+    }
     if (best.score < threshold || best.score == 0) best.userId = 0;
     return best;
 }

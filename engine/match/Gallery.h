@@ -4,7 +4,7 @@
 // A first stage ranks every template by how many of the probe's minutia-pair keys it holds (an
 // inverted index, so only templates sharing keys are touched); a second compares the leading
 // thousands coarsely, on a few sampled cylinder bits per minutia; the best few of both are then
-// compared in full and decide. Searches run on all cores and may run concurrently with each other and with
+// compared in full (every view of a template of several views) and decide. Searches run on all cores and may run concurrently with each other and with
 // add/remove.
 #include "core/Features.h"
 #include "core/Result.h"
@@ -50,12 +50,14 @@ public:
     // A template as the gallery keeps it, worked out without touching the gallery: callers that load
     // many prepare them on several threads and add them under their own lock.
     struct Prepared {
-        std::vector<CompactMinutia> minutiae;
+        std::vector<CompactMinutia> minutiae; // the main view
         std::vector<MinutiaCode> codes;
+        std::vector<std::vector<CompactMinutia>> otherViews; // a registration template's further views
     };
     static Prepared prepare(const Features& features);
 
-    // userId must be positive; a user may have any number of templates.
+    // userId must be positive; a user may have any number of templates. A template of several views
+    // is one entry: a search scores it by its best view.
     Status add(int userId, const Features& features);
     Status add(int userId, const Prepared& prepared);
     // Number of templates removed.

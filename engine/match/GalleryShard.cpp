@@ -11,8 +11,9 @@ constexpr std::size_t kRotationBins = 32;
 constexpr std::size_t kMaxSlots = std::size_t{1} << 24; // index entries keep 8 bits for the line direction
 
 // Grow by a sixteenth instead of doubling: still amortised constant time per add (each element is
-// copied about sixteen times over a gallery's growth, a small cost beside the codes), but a big
-// gallery keeps about 3% of spare room instead of a third.
+// copied about sixteen times over a gallery's growth), but a big gallery keeps about 3% of spare room
+// instead of a third. For the slots and the index lists; the minutiae and codes, the bulk that grows
+// by a template at a time, sit in chunks that never move.
 template <class Vector>
 void makeRoom(Vector& v, std::size_t extra) {
     if (v.size() + extra > v.capacity()) v.reserve(v.size() + extra + v.size() / 16 + 4);
@@ -21,19 +22,39 @@ void makeRoom(Vector& v, std::size_t extra) {
 
 GalleryShard::GalleryShard() : m_postings(kPairKeyCount) {}
 
-void GalleryShard::indexSlot(std::uint32_t slot) {
-    Slot& s = m_slots[slot];
-    const auto keys = storedPairKeys(std::span(m_minutiae).subspan(s.firstMinutia, s.minutiaCount));
-    s.pairCount = static_cast<std::uint16_t>(std::min<std::size_t>(keys.size(), 0xFFFF));
+// Each view's pairs are its own (a view's minutiae lie in its own image's frame): the keys of every
+// view, view by view. Worked out before the slice is locked, as they cost most of an add.
+std::vector<PairKey> GalleryShard::templateKeys(std::span<const CompactMinutia> minutiae,
+                                                const std::array<std::uint8_t, kMaxTemplateViews>& viewSizes) {
+    std::vector<PairKey> keys;
+    std::size_t first = 0;
+    for (const std::uint8_t size : viewSizes) {
+        const auto view = storedPairKeys(minutiae.subspan(first, size));
+        keys.insert(keys.end(), view.begin(), view.end());
+        first += size;
+    }
+    return keys;
+}
+
+// Every key names the slot: a probe's votes pile up on the rotation of the view it agrees with.
+void GalleryShard::indexSlot(std::uint32_t slot, std::span<const PairKey> keys) {
     for (const PairKey& k : keys) {
         auto& list = m_postings[k.key];
         makeRoom(list, 1);
         list.push_back(slot << 8 | k.line);
     }
+    m_slots[slot].pairCount = static_cast<std::uint16_t>(std::min<std::size_t>(keys.size(), 0xFFFF));
 }
 
-bool GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes) {
+bool GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes,
+                       std::span<const std::vector<CompactMinutia>> otherViews) {
     const auto count = std::min<std::size_t>(minutiae.size(), 0xFF);
+    std::array<std::uint8_t, kMaxTemplateViews> viewSizes{static_cast<std::uint8_t>(count)};
+    std::size_t total = count;
+    for (std::size_t v = 0; v < otherViews.size() && v + 1 < kMaxTemplateViews; ++v) {
+        viewSizes[v + 1] = static_cast<std::uint8_t>(std::min<std::size_t>(otherViews[v].size(), 0xFF));
+        total += viewSizes[v + 1];
+    }
     // Usable minutiae (a code) first, nearest the centre of the print first; the rest keep their
     // order. The order of a template's minutiae means nothing to any comparison.
     std::vector<std::uint32_t> order;
@@ -45,18 +66,23 @@ bool GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae, std
     for (const std::uint32_t i : order) coded[i] = 1;
     for (std::uint32_t i = 0; i < count; ++i)
         if (!coded[i]) order.push_back(i);
+    std::vector<CompactMinutia> stored;
+    stored.reserve(total);
+    for (const std::uint32_t i : order) stored.push_back(minutiae[i]);
+    for (std::size_t v = 1; v < kMaxTemplateViews && v <= otherViews.size(); ++v)
+        stored.insert(stored.end(), otherViews[v - 1].begin(), otherViews[v - 1].begin() + viewSizes[v]);
+    std::vector<MinutiaCode> storedCodes;
+    storedCodes.reserve(codeCount);
+    for (std::size_t k = 0; k < codeCount; ++k) storedCodes.push_back(codes[order[k]]);
+    const std::vector<PairKey> keys = templateKeys(stored, viewSizes);
 
     std::unique_lock lock(m_mutex);
     if (m_slots.size() >= kMaxSlots && m_live < m_slots.size()) compact();
     if (m_slots.size() >= kMaxSlots) return false;
     makeRoom(m_slots, 1);
-    makeRoom(m_minutiae, count);
-    makeRoom(m_codes, codeCount);
-    m_slots.push_back({userId, static_cast<std::uint32_t>(m_minutiae.size()), static_cast<std::uint32_t>(m_codes.size()), 0,
-                       static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(codeCount)});
-    for (const std::uint32_t i : order) m_minutiae.push_back(minutiae[i]);
-    for (std::size_t k = 0; k < codeCount; ++k) m_codes.push_back(codes[order[k]]);
-    indexSlot(static_cast<std::uint32_t>(m_slots.size() - 1));
+    m_slots.push_back({userId, m_minutiae.append(stored), m_codes.append(storedCodes), 0,
+                       static_cast<std::uint16_t>(total), viewSizes, static_cast<std::uint8_t>(codeCount)});
+    indexSlot(static_cast<std::uint32_t>(m_slots.size() - 1), keys);
     ++m_live;
     return true;
 }
@@ -78,18 +104,13 @@ std::size_t GalleryShard::remove(int userId) {
 
 void GalleryShard::compact() {
     std::vector<Slot> slots;
-    std::vector<CompactMinutia> minutiae;
-    std::vector<MinutiaCode> codes;
+    MinutiaStore minutiae;
+    CodeStore codes;
     slots.reserve(m_live);
-    minutiae.reserve(m_minutiae.size() - m_deadMinutiae);
-    codes.reserve(m_codes.size());
     for (const Slot& s : m_slots) {
         if (s.userId == 0) continue;
-        slots.push_back({s.userId, static_cast<std::uint32_t>(minutiae.size()), static_cast<std::uint32_t>(codes.size()), 0,
-                         s.minutiaCount, s.codeCount});
-        minutiae.insert(minutiae.end(), m_minutiae.begin() + s.firstMinutia,
-                        m_minutiae.begin() + s.firstMinutia + s.minutiaCount);
-        codes.insert(codes.end(), m_codes.begin() + s.firstCode, m_codes.begin() + s.firstCode + s.codeCount);
+        slots.push_back({s.userId, minutiae.append(m_minutiae.run(s.firstMinutia, s.minutiaCount)),
+                         codes.append(m_codes.run(s.firstCode, s.codeCount)), 0, s.minutiaCount, s.viewSizes, s.codeCount});
     }
     m_slots = std::move(slots);
     m_minutiae = std::move(minutiae);
@@ -99,7 +120,8 @@ void GalleryShard::compact() {
         p.clear();
         p.shrink_to_fit();
     }
-    for (std::uint32_t i = 0; i < m_slots.size(); ++i) indexSlot(i);
+    for (std::uint32_t i = 0; i < m_slots.size(); ++i)
+        indexSlot(i, templateKeys(m_minutiae.run(m_slots[i].firstMinutia, m_slots[i].minutiaCount), m_slots[i].viewSizes));
 }
 
 std::size_t GalleryShard::templateCount() const {
@@ -109,8 +131,7 @@ std::size_t GalleryShard::templateCount() const {
 
 std::size_t GalleryShard::memoryBytes() const {
     std::shared_lock lock(m_mutex);
-    std::size_t bytes = sizeof(*this) + m_slots.capacity() * sizeof(Slot) +
-                        m_minutiae.capacity() * sizeof(CompactMinutia) + m_codes.capacity() * sizeof(MinutiaCode) +
+    std::size_t bytes = sizeof(*this) + m_slots.capacity() * sizeof(Slot) + m_minutiae.memoryBytes() + m_codes.memoryBytes() +
                         m_postings.capacity() * sizeof(m_postings[0]);
     for (const auto& p : m_postings) bytes += p.capacity() * sizeof(std::uint32_t);
     return bytes;
@@ -167,7 +188,11 @@ void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<s
 GalleryCandidate GalleryShard::candidate(std::uint32_t slot, float votes, float coarse) const {
     const Slot& s = m_slots[slot];
     return {votes, coarse, s.userId,
-            std::vector<CompactMinutia>(m_minutiae.begin() + s.firstMinutia, m_minutiae.begin() + s.firstMinutia + s.minutiaCount)};
+            [&] {
+                const auto run = m_minutiae.run(s.firstMinutia, s.minutiaCount);
+                return std::vector<CompactMinutia>(run.begin(), run.end());
+            }(),
+            s.viewSizes};
 }
 
 void GalleryShard::rank(const GalleryQuery& query, std::vector<GalleryCandidate>& out) const {
@@ -196,8 +221,7 @@ void GalleryShard::rank(const GalleryQuery& query, std::vector<GalleryCandidate>
     byCoarse.clear();
     for (std::size_t i = 0; i < pool; ++i) {
         const Slot& s = m_slots[ranked[i].second];
-        other.assign(std::span(m_minutiae).subspan(s.firstMinutia, s.codeCount),
-                     std::span(m_codes).subspan(s.firstCode, s.codeCount));
+        other.assign(m_minutiae.run(s.firstMinutia, s.codeCount), m_codes.run(s.firstCode, s.codeCount));
         byCoarse.emplace_back(static_cast<float>(coarseSimilarity(*query.coarse, other)), static_cast<std::uint32_t>(i));
     }
     for (std::size_t i = 0; i < votesTaken; ++i)

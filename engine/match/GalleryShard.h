@@ -2,10 +2,12 @@
 // One slice of the 1:N gallery: compact templates with their minutia codes, and an inverted index
 // from minutia-pair keys to the templates holding them. Readers (ranking) share the slice; writers
 // (add, remove) hold it alone.
+#include "match/ChunkedStore.h"
 #include "match/CoarseMatcher.h"
 #include "match/CompactTemplate.h"
 #include "match/MinutiaCode.h"
 
+#include <array>
 #include <cstdint>
 #include <shared_mutex>
 #include <span>
@@ -17,7 +19,8 @@ struct GalleryCandidate {
     float votes = 0;  // first-stage evidence, higher is more promising
     float coarse = 0; // coarse similarity (0 when not compared)
     int userId = 0;
-    std::vector<CompactMinutia> minutiae; // a copy, so the full match needs no lock
+    std::vector<CompactMinutia> minutiae; // a copy of every view's, so the full match needs no lock
+    std::array<std::uint8_t, kMaxTemplateViews> viewSizes{}; // minutiae of each view, main view first
 };
 
 // What one search asks of a slice.
@@ -39,8 +42,10 @@ public:
     GalleryShard();
 
     // False when the slice is full (2^24 templates, the most an index entry can name).
-    // codes: one per minutia (minutiaCodes()). The minutiae are stored reordered.
-    bool add(int userId, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes);
+    // codes: one per minutia of the main view (minutiaCodes()), whose minutiae are stored reordered.
+    // otherViews: the template's further views; their pairs are indexed, they carry no codes.
+    bool add(int userId, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes,
+             std::span<const std::vector<CompactMinutia>> otherViews = {});
     std::size_t remove(int userId);
     std::size_t templateCount() const;
     std::size_t memoryBytes() const;
@@ -55,10 +60,13 @@ private:
         std::uint32_t firstMinutia;
         std::uint32_t firstCode;
         std::uint16_t pairCount;
-        std::uint8_t minutiaCount; // as the compact template: at most 255
-        std::uint8_t codeCount;    // codes of the first minutiae
+        std::uint16_t minutiaCount; // of all views together
+        std::array<std::uint8_t, kMaxTemplateViews> viewSizes; // as the compact template: at most 255 each
+        std::uint8_t codeCount;    // codes of the first minutiae (the main view's)
     };
-    void indexSlot(std::uint32_t slot);
+    static std::vector<PairKey> templateKeys(std::span<const CompactMinutia> minutiae,
+                                             const std::array<std::uint8_t, kMaxTemplateViews>& viewSizes);
+    void indexSlot(std::uint32_t slot, std::span<const PairKey> keys);
     void compact();
     // Slots by first-stage evidence, best first (live templates only, those without votes last).
     void rankByVotes(std::span<const PairKey> keys, std::vector<std::pair<float, std::uint32_t>>& ranked) const;
@@ -66,8 +74,11 @@ private:
 
     mutable std::shared_mutex m_mutex;
     std::vector<Slot> m_slots;
-    std::vector<CompactMinutia> m_minutiae;
-    std::vector<MinutiaCode> m_codes; // Slot::codeCount per template
+    // Runs of at most 3 x 255 minutiae (every view) and kMaxCodes codes per template.
+    using MinutiaStore = ChunkedStore<CompactMinutia, 14>;
+    using CodeStore = ChunkedStore<MinutiaCode, 12>;
+    MinutiaStore m_minutiae;
+    CodeStore m_codes; // Slot::codeCount per template
     // Per pair key: (slot << 8 | line direction) of every stored pair with that key.
     std::vector<std::vector<std::uint32_t>> m_postings;
     std::size_t m_live = 0;

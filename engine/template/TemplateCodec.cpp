@@ -58,12 +58,22 @@ Error corrupt(const std::string& why) { return makeError(ErrorCode::CorruptData,
 } // namespace
 
 std::vector<std::uint8_t> encodeTemplate(const Features& features) {
-    std::vector<Minutia> minutiae = features.minutiae;
-    if (minutiae.size() > kTemplateMaxMinutiae) {
-        std::stable_sort(minutiae.begin(), minutiae.end(),
-                         [](const Minutia& a, const Minutia& b) { return a.quality > b.quality; });
-        minutiae.resize(kTemplateMaxMinutiae);
+    const std::size_t views = std::min(features.viewCount(), kMaxTemplateViews);
+    std::vector<std::vector<Minutia>> kept;
+    kept.reserve(views);
+    for (std::size_t v = 0; v < views; ++v) {
+        kept.push_back(v == 0 ? features.minutiae : features.otherViews[v - 1]);
+        std::vector<Minutia>& minutiae = kept.back();
+        const std::size_t share = kTemplateMaxMinutiae / views;
+        if (minutiae.size() > share) {
+            std::stable_sort(minutiae.begin(), minutiae.end(),
+                             [](const Minutia& a, const Minutia& b) { return a.quality > b.quality; });
+            minutiae.resize(share);
+        }
     }
+    std::size_t total = 0;
+    for (const auto& minutiae : kept)
+        total += minutiae.size();
     const int width = clampInt(features.width, 0, kTemplateMaxSide);
     const int height = clampInt(features.height, 0, kTemplateMaxSide);
     // A coordinate must lie inside the image when its size is known.
@@ -71,25 +81,30 @@ std::vector<std::uint8_t> encodeTemplate(const Features& features) {
     const int maxY = height > 0 ? height - 1 : kTemplateMaxSide;
 
     std::vector<std::uint8_t> out;
-    out.reserve(kTemplateHeaderSize + minutiae.size() * kTemplateMinutiaSize + kTemplateChecksumSize);
+    const std::size_t countsSize = views > 1 ? views * kTemplateViewCountSize : 0;
+    out.reserve(kTemplateHeaderSize + countsSize + total * kTemplateMinutiaSize + kTemplateChecksumSize);
     Writer w(out);
     for (const std::uint8_t c : kMagic)
         w.u8(c);
-    w.u8(kTemplateVersion);
+    w.u8(views > 1 ? kTemplateViewsVersion : kTemplateVersion);
     w.u8(0);
     w.u16(static_cast<unsigned>(width));
     w.u16(static_cast<unsigned>(height));
     w.u16(static_cast<unsigned>(clampInt(features.dpi, kTemplateMinDpi, kTemplateMaxDpi)));
     w.u8(static_cast<unsigned>(clampInt(features.quality, 0, 100)));
-    w.u8(0);
-    w.u16(static_cast<unsigned>(minutiae.size()));
-    for (const auto& m : minutiae) {
-        const auto type = static_cast<unsigned>(m.type) <= 2 ? static_cast<unsigned>(m.type) : 0U;
-        w.u16(static_cast<unsigned>(clampInt(m.x, 0, maxX)) | type << 14);
-        w.u16(static_cast<unsigned>(clampInt(m.y, 0, maxY)));
-        w.u8(quantiseAngle(m.angle));
-        w.u8(m.quality > 100 ? 100U : m.quality);
-    }
+    w.u8(views > 1 ? static_cast<unsigned>(views) : 0U);
+    w.u16(static_cast<unsigned>(total));
+    if (views > 1)
+        for (const auto& minutiae : kept)
+            w.u16(static_cast<unsigned>(minutiae.size()));
+    for (const auto& minutiae : kept)
+        for (const auto& m : minutiae) {
+            const auto type = static_cast<unsigned>(m.type) <= 2 ? static_cast<unsigned>(m.type) : 0U;
+            w.u16(static_cast<unsigned>(clampInt(m.x, 0, maxX)) | type << 14);
+            w.u16(static_cast<unsigned>(clampInt(m.y, 0, maxY)));
+            w.u8(quantiseAngle(m.angle));
+            w.u8(m.quality > 100 ? 100U : m.quality);
+        }
     w.u32(crcOf(out));
     return out;
 }
@@ -99,10 +114,14 @@ Result<Features> decodeTemplate(std::span<const std::uint8_t> bytes) {
         return corrupt(bytes.empty() ? "empty" : "truncated header");
     if (!std::equal(std::begin(kMagic), std::end(kMagic), bytes.begin()))
         return makeError(ErrorCode::UnsupportedFormat, "not a template of this engine");
-    if (bytes[4] != kTemplateVersion)
+    if (bytes[4] != kTemplateVersion && bytes[4] != kTemplateViewsVersion)
         return makeError(ErrorCode::UnsupportedFormat, "template version " + std::to_string(bytes[4]) + " is not supported");
+    const bool severalViews = bytes[4] == kTemplateViewsVersion;
+    // Version 1 keeps byte 13 reserved; version 2 counts its views there.
+    const std::size_t views = severalViews ? bytes[13] : 1;
+    const std::size_t countsSize = severalViews ? views * kTemplateViewCountSize : 0;
     const std::size_t count = u16At(bytes, 14);
-    const std::size_t expected = kTemplateHeaderSize + count * kTemplateMinutiaSize + kTemplateChecksumSize;
+    const std::size_t expected = kTemplateHeaderSize + countsSize + count * kTemplateMinutiaSize + kTemplateChecksumSize;
     if (bytes.size() != expected)
         return corrupt(bytes.size() < expected ? "truncated" : "extra bytes after the end");
     if (u32At(bytes, expected - kTemplateChecksumSize) != crcOf(bytes.first(expected - kTemplateChecksumSize)))
@@ -114,8 +133,10 @@ Result<Features> decodeTemplate(std::span<const std::uint8_t> bytes) {
     features.height = u16At(bytes, 8);
     features.dpi = u16At(bytes, 10);
     features.quality = bytes[12];
-    if (bytes[5] != 0 || bytes[13] != 0)
+    if (bytes[5] != 0 || (!severalViews && bytes[13] != 0))
         return corrupt("reserved bits set");
+    if (severalViews && (views < 2 || views > kMaxTemplateViews))
+        return corrupt("view count out of range");
     if (features.width > kTemplateMaxSide || features.height > kTemplateMaxSide)
         return corrupt("image size out of range");
     if (features.dpi < kTemplateMinDpi || features.dpi > kTemplateMaxDpi)
@@ -124,28 +145,42 @@ Result<Features> decodeTemplate(std::span<const std::uint8_t> bytes) {
         return corrupt("quality out of range");
     if (count > kTemplateMaxMinutiae)
         return corrupt("too many minutiae");
+    std::vector<std::size_t> viewSizes{count};
+    if (severalViews) {
+        viewSizes.clear();
+        std::size_t sum = 0;
+        for (std::size_t v = 0; v < views; ++v) {
+            viewSizes.push_back(u16At(bytes, kTemplateHeaderSize + v * kTemplateViewCountSize));
+            sum += viewSizes.back();
+        }
+        if (sum != count)
+            return corrupt("view sizes do not add up");
+    }
 
-    features.minutiae.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = kTemplateHeaderSize + i * kTemplateMinutiaSize;
-        const unsigned xAndType = u16At(bytes, at);
-        Minutia m;
-        const unsigned type = xAndType >> 14;
-        const unsigned x = xAndType & 0x3FFF;
-        const unsigned y = u16At(bytes, at + 2);
-        if (type > 2)
-            return corrupt("unknown minutia type");
-        if ((features.width > 0 && x >= static_cast<unsigned>(features.width))
-            || (features.height > 0 && y >= static_cast<unsigned>(features.height)) || y > kTemplateMaxSide)
-            return corrupt("minutia outside the image");
-        if (bytes[at + 5] > 100)
-            return corrupt("minutia quality out of range");
-        m.x = static_cast<float>(x);
-        m.y = static_cast<float>(y);
-        m.angle = static_cast<float>(bytes[at + 4] * kTwoPi / 256);
-        m.type = static_cast<MinutiaType>(type);
-        m.quality = bytes[at + 5];
-        features.minutiae.push_back(m);
+    std::size_t at = kTemplateHeaderSize + countsSize;
+    for (std::size_t v = 0; v < views; ++v) {
+        std::vector<Minutia>& minutiae = v == 0 ? features.minutiae : features.otherViews.emplace_back();
+        minutiae.reserve(viewSizes[v]);
+        for (std::size_t i = 0; i < viewSizes[v]; ++i, at += kTemplateMinutiaSize) {
+            const unsigned xAndType = u16At(bytes, at);
+            Minutia m;
+            const unsigned type = xAndType >> 14;
+            const unsigned x = xAndType & 0x3FFF;
+            const unsigned y = u16At(bytes, at + 2);
+            if (type > 2)
+                return corrupt("unknown minutia type");
+            if ((features.width > 0 && x >= static_cast<unsigned>(features.width))
+                || (features.height > 0 && y >= static_cast<unsigned>(features.height)) || y > kTemplateMaxSide)
+                return corrupt("minutia outside the image");
+            if (bytes[at + 5] > 100)
+                return corrupt("minutia quality out of range");
+            m.x = static_cast<float>(x);
+            m.y = static_cast<float>(y);
+            m.angle = static_cast<float>(bytes[at + 4] * kTwoPi / 256);
+            m.type = static_cast<MinutiaType>(type);
+            m.quality = bytes[at + 5];
+            minutiae.push_back(m);
+        }
     }
     return features;
 }

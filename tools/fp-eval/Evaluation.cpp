@@ -5,6 +5,7 @@
 #include "fp-eval/ParallelFor.h"
 #include "image/ImageCodec.h"
 #include "match/Matcher.h"
+#include "match/ViewMatch.h"
 #include "template/TemplateCodec.h"
 
 #include <chrono>
@@ -26,28 +27,28 @@ struct Enrolled {
     double extractMs = 0;
 };
 
-MatchTemplate enrollFinger(const std::vector<const Enrolled*>& samples) {
+std::vector<MatchTemplate> enrollFinger(const std::vector<const Enrolled*>& samples, int maxViews) {
     std::vector<const Features*> usable;
     for (const Enrolled* sample : samples)
         if (sample->ok)
             usable.push_back(&sample->features);
-    const auto enrolled = enrollTemplate(usable);
-    return enrolled ? prepareTemplate(*enrolled) : MatchTemplate{};
+    const auto enrolled = enrollTemplate(usable, maxViews);
+    return enrolled ? prepareViews(*enrolled) : std::vector<MatchTemplate>{};
 }
 
 void evaluateEnrolled(const std::vector<SampleId>& ids, const std::vector<Enrolled>& enrolled, int samples,
-                      int threads, SetEvaluation& result) {
+                      int maxViews, int threads, SetEvaluation& result) {
     std::vector<int> fingers;
     for (const auto& id : ids)
         if (fingers.empty() || fingers.back() != id.finger)
             fingers.push_back(id.finger); // ids are sorted by finger
-    std::vector<MatchTemplate> templates(fingers.size());
+    std::vector<std::vector<MatchTemplate>> templates(fingers.size());
     parallelFor(fingers.size(), threads, [&](std::size_t f) {
         std::vector<const Enrolled*> chosen;
         for (std::size_t i = 0; i < ids.size(); ++i)
             if (ids[i].finger == fingers[f] && ids[i].impression <= samples)
                 chosen.push_back(&enrolled[i]);
-        templates[f] = enrollFinger(chosen);
+        templates[f] = enrollFinger(chosen, maxViews);
     });
     struct Probe {
         std::size_t finger;
@@ -62,7 +63,7 @@ void evaluateEnrolled(const std::vector<SampleId>& ids, const std::vector<Enroll
     parallelFor(probes.size(), threads, [&](std::size_t k) {
         const Enrolled& probe = enrolled[probes[k].image];
         if (probe.ok)
-            scores[k] = matchScore(probe.prepared, templates[probes[k].finger]);
+            scores[k] = bestViewScore(probe.prepared, templates[probes[k].finger]);
     });
     for (std::size_t k = 0; k < probes.size(); ++k)
         (ids[probes[k].image].finger == fingers[probes[k].finger] ? result.enrolledGenuine : result.enrolledImpostor)
@@ -92,7 +93,7 @@ std::vector<int> scorePairs(const std::vector<Enrolled>& enrolled, const std::ve
 
 } // namespace
 
-std::optional<Features> enrollTemplate(const std::vector<const Features*>& usable) {
+std::optional<Features> enrollTemplate(const std::vector<const Features*>& usable, int maxViews) {
     if (usable.empty())
         return std::nullopt;
     for (auto count = static_cast<int>(usable.size()); count >= 1; --count) {
@@ -104,7 +105,9 @@ std::optional<Features> enrollTemplate(const std::vector<const Features*>& usabl
             if (enrollment.addSample(*features) == EnrollStep::Succeeded)
                 break;
         if (enrollment.finished() && enrollment.accepted() == count) {
-            auto stored = decodeTemplate(encodeTemplate(enrollment.result()));
+            Features result = enrollment.result();
+            result.otherViews.resize(std::min(result.otherViews.size(), static_cast<std::size_t>(std::max(1, maxViews) - 1)));
+            auto stored = decodeTemplate(encodeTemplate(result));
             if (stored)
                 return std::move(*stored);
             return std::nullopt;
@@ -158,7 +161,7 @@ SetEvaluation evaluateImages(const std::string& name, const std::vector<LabeledI
     result.fvc = computeErrorRates(result.genuine, result.fvcImpostor);
     result.all = computeErrorRates(result.genuine, result.allImpostor);
     if (options.enrollSamples > 0)
-        evaluateEnrolled(ids, enrolled, options.enrollSamples, threads, result);
+        evaluateEnrolled(ids, enrolled, options.enrollSamples, options.enrollViews, threads, result);
     result.templates.reserve(enrolled.size());
     for (auto& e : enrolled)
         result.templates.push_back(e.ok ? std::move(e.prepared) : MatchTemplate{});

@@ -22,6 +22,7 @@ struct LabeledImage {
 struct EvaluationOptions {
     int threads = 0;       // 0 = every core
     int enrollSamples = 3; // enrolled-template run: the first N impressions of a finger enrol it (0 = none)
+    int enrollViews = static_cast<int>(kMaxTemplateViews); // views an enrolled template keeps (1 = main view alone)
 };
 
 struct SetEvaluation {
@@ -54,8 +55,9 @@ SetEvaluation evaluateImageSet(const ImageSet& set, const EvaluationOptions& opt
 
 // The engine's enrollment of a finger from the given samples, through the stored byte form as the server
 // keeps it. Samples the enrollment refuses are left out; a finger whose samples are all refused enrols from
-// its best image alone. Nothing without samples.
-std::optional<Features> enrollTemplate(const std::vector<const Features*>& samples);
+// its best image alone. The template keeps at most maxViews views. Nothing without samples.
+std::optional<Features> enrollTemplate(const std::vector<const Features*>& samples,
+                                       int maxViews = static_cast<int>(kMaxTemplateViews));
 
 // Every impression of each set against every impression of every later set: more impostors than one set
 // gives, to check the score scale further into its tail.

@@ -105,6 +105,19 @@ void printSummary(std::ostream& out, std::span<const SetEvaluation> sets, std::s
                       thresholds[i] / 10, falseNonMatchRate(genuine, thresholds[i]) * 100);
         out << line;
     }
+    // A template of several views meets each impostor with every view: its own share, per template.
+    std::vector<int> enrolledImpostors;
+    for (const auto& set : sets)
+        enrolledImpostors.insert(enrolledImpostors.end(), set.enrolledImpostor.begin(), set.enrolledImpostor.end());
+    if (!enrolledImpostors.empty()) {
+        out << "  enrolled templates alone (" << enrolledImpostors.size() << " impostor comparisons):";
+        for (int t = 10; t <= 40; t += 10) {
+            char share[48];
+            std::snprintf(share, sizeof share, " %.2e at %d", falseMatchRate(enrolledImpostors, t), t);
+            out << share;
+        }
+        out << '\n';
+    }
     // Scale-free: what the genuine pairs lose at the score where the impostors' share falls to 1e-3 / 1e-4.
     for (double target : {1e-3, 1e-4}) {
         int t = 0;

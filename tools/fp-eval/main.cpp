@@ -13,11 +13,12 @@
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: fp-eval [--dpi N] [--threads N] [--enroll N] [--cross] DIR...\n"
+    out << "usage: fp-eval [--dpi N] [--threads N] [--enroll N] [--views N] [--cross] DIR...\n"
            "  Each DIR holds one set of <finger>_<impression>.<ext> images.\n"
            "  --dpi N      resolution of every image (default: the file's; FVC2002 DB1_B..DB4_B known)\n"
            "  --threads N  threads for extraction and matching (default: every core)\n"
            "  --enroll N   enrolled templates from the first N impressions (default 3, 0 = none)\n"
+           "  --views N    views an enrolled template keeps (default and most 3; 1 = its main view alone)\n"
            "  --cross      add every comparison across the sets to the impostor distribution\n";
 }
 
@@ -41,15 +42,15 @@ int main(int argc, char** argv) {
         }
         if (arg == "--cross") {
             cross = true;
-        } else if (arg == "--dpi" || arg == "--threads" || arg == "--enroll") {
+        } else if (arg == "--dpi" || arg == "--threads" || arg == "--enroll" || arg == "--views") {
             int value = 0;
-            const int low = arg == "--dpi" ? 250 : arg == "--threads" ? 1 : 0;
-            const int high = arg == "--dpi" ? 1200 : arg == "--threads" ? 256 : 7;
+            const int low = arg == "--dpi" ? 250 : arg == "--threads" || arg == "--views" ? 1 : 0;
+            const int high = arg == "--dpi" ? 1200 : arg == "--threads" ? 256 : arg == "--views" ? static_cast<int>(fp::kMaxTemplateViews) : 7;
             if (i + 1 >= argc || !parseInt(argv[i + 1], low, high, value)) {
                 std::cerr << "fp-eval: " << arg << " needs a number (" << low << ".." << high << ")\n";
                 return 2;
             }
-            (arg == "--dpi" ? dpi : arg == "--threads" ? options.threads : options.enrollSamples) = value;
+            (arg == "--dpi" ? dpi : arg == "--threads" ? options.threads : arg == "--views" ? options.enrollViews : options.enrollSamples) = value;
             ++i;
         } else if (!arg.empty() && arg[0] == '-') {
             std::cerr << "fp-eval: unknown option " << arg << '\n';

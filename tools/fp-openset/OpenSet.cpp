@@ -31,7 +31,7 @@ Features mirrored(const Features& source) {
 
 } // namespace
 
-OpenSetProbes buildProbes(const std::vector<ImageSet>& sets, int threads) {
+OpenSetProbes buildProbes(const std::vector<ImageSet>& sets, int threads, int views) {
     OpenSetProbes probes;
     for (const ImageSet& set : sets) {
         std::vector<std::optional<Features>> features(set.files.size());
@@ -63,7 +63,7 @@ OpenSetProbes buildProbes(const std::vector<ImageSet>& sets, int threads) {
             }
             if (!enrolled)
                 continue;
-            auto enrolledTemplate = enrollTemplate(samples);
+            auto enrolledTemplate = enrollTemplate(samples, views);
             const int user = static_cast<int>(probes.enrolled.size()) + 1;
             probes.enrolled.push_back(enrolledTemplate ? std::move(*enrolledTemplate) : Features{});
             probes.matedUser.resize(probes.mated.size(), user);
@@ -79,13 +79,13 @@ OpenSetProbes buildProbes(const std::vector<ImageSet>& sets, int threads) {
 }
 
 OpenSetRun runOpenSet(const OpenSetProbes& probes, std::size_t gallerySize, int threads,
-                      const Gallery::Options& options) {
+                      const Gallery::Options& options, int views) {
     OpenSetRun run;
     Gallery gallery(options);
     for (std::size_t u = 0; u < probes.enrolled.size(); ++u)
         if (!probes.enrolled[u].minutiae.empty())
             (void)gallery.add(static_cast<int>(u) + 1, probes.enrolled[u]);
-    // Synthetic fingers, each as one impression would show it, prepared on every core.
+    // Synthetic fingers, each as its first impressions show it, prepared on every core.
     const std::size_t distractors = gallerySize > gallery.templateCount() ? gallerySize - gallery.templateCount() : 0;
     constexpr std::size_t kBatch = 4096;
     const int firstDistractor = static_cast<int>(probes.enrolled.size()) + 1;
@@ -94,7 +94,11 @@ OpenSetRun runOpenSet(const OpenSetProbes& probes, std::size_t gallerySize, int 
         std::vector<Gallery::Prepared> prepared(count);
         parallelFor(count, threads, [&](std::size_t k) {
             const auto identity = static_cast<std::uint32_t>(1000000 + start + k);
-            prepared[k] = Gallery::prepare(synth::impressionMinutiae(synth::makeFinger(identity), 1));
+            const synth::Finger finger = synth::makeFinger(identity);
+            Features enrolled = synth::impressionMinutiae(finger, 1);
+            for (int v = 2; v <= views; ++v)
+                enrolled.otherViews.push_back(synth::impressionMinutiae(finger, v).minutiae);
+            prepared[k] = Gallery::prepare(enrolled);
         });
         for (std::size_t k = 0; k < count; ++k)
             (void)gallery.add(firstDistractor + static_cast<int>(start + k), prepared[k]);

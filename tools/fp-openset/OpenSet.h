@@ -35,11 +35,13 @@ struct OpenSetProbes {
     std::size_t realNonMated = 0;
 };
 
-// Extracts every image of the sets and splits them as described above.
-OpenSetProbes buildProbes(const std::vector<ImageSet>& sets, int threads);
+// Extracts every image of the sets and splits them as described above. Enrolled templates keep at most
+// `views` views.
+OpenSetProbes buildProbes(const std::vector<ImageSet>& sets, int threads, int views = static_cast<int>(kMaxTemplateViews));
 
+// Synthetic distractors are enrolled the way real fingers are: `views` impressions of each.
 OpenSetRun runOpenSet(const OpenSetProbes& probes, std::size_t gallerySize, int threads,
-                      const Gallery::Options& options = {});
+                      const Gallery::Options& options = {}, int views = static_cast<int>(kMaxTemplateViews));
 
 // Share of mated searches that miss (not the mate, or below t) and of non-mated ones that reach t.
 double fnir(const OpenSetRun& run, int threshold);

@@ -13,11 +13,12 @@
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: fp-openset [--sizes N,N,...] [--threads N] [--coarse-below T] DIR...\n"
+    out << "usage: fp-openset [--sizes N,N,...] [--threads N] [--coarse-below T] [--views N] DIR...\n"
            "  Each DIR holds one set of <finger>_<impression>.<ext> images (sets of different fingers).\n"
            "  --sizes    gallery sizes (default 1000,10000,100000)\n"
            "  --threads  threads for extraction and for building the galleries (default: every core)\n"
-           "  --coarse-below T  searches below threshold T use the coarse stage (default: the gallery's)\n";
+           "  --coarse-below T  searches below threshold T use the coarse stage (default: the gallery's)\n"
+           "  --views N  views of each enrolled and synthetic template (default and most 3; 1 = one impression)\n";
 }
 
 bool parseSizes(std::string_view text, std::vector<std::size_t>& sizes) {
@@ -50,6 +51,7 @@ void printAt(const fp::eval::OpenSetRun& run, double target, bool realOnly) {
 int main(int argc, char** argv) {
     std::vector<std::size_t> sizes{1000, 10000, 100000};
     int threads = fp::eval::defaultThreadCount();
+    int views = static_cast<int>(fp::kMaxTemplateViews);
     std::vector<fp::eval::ImageSet> sets;
     fp::Gallery::Options options;
     for (int i = 1; i < argc; ++i) {
@@ -69,6 +71,14 @@ int main(int argc, char** argv) {
                 std::from_chars(value.data(), value.data() + value.size(), options.coarseBelowThreshold);
             if (error != std::errc{} || end != value.data() + value.size()) {
                 std::cerr << "fp-openset: --coarse-below needs a number\n";
+                return 2;
+            }
+        } else if (arg == "--views" && i + 1 < argc) {
+            const std::string_view value = argv[++i];
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), views);
+            if (error != std::errc{} || end != value.data() + value.size() || views < 1
+                || views > static_cast<int>(fp::kMaxTemplateViews)) {
+                std::cerr << "fp-openset: --views needs a number 1.." << fp::kMaxTemplateViews << '\n';
                 return 2;
             }
         } else if (arg == "--threads" && i + 1 < argc) {
@@ -94,11 +104,11 @@ int main(int argc, char** argv) {
         usage(std::cerr);
         return 2;
     }
-    const auto probes = fp::eval::buildProbes(sets, threads);
+    const auto probes = fp::eval::buildProbes(sets, threads, views);
     std::printf("%zu enrolled fingers, %zu mated probes, %zu non-mated probes (%zu real, the rest mirrored)\n",
                 probes.enrolled.size(), probes.mated.size(), probes.nonMated.size(), probes.realNonMated);
     for (std::size_t size : sizes) {
-        const auto run = fp::eval::runOpenSet(probes, size, threads, options);
+        const auto run = fp::eval::runOpenSet(probes, size, threads, options, views);
         const double bytes = static_cast<double>(run.galleryBytes) / static_cast<double>(run.gallerySize);
         if (run.coarseBelow > 200)
             std::printf("gallery %zu templates, %.0f bytes each; search %.1f ms (mean, coarse stage always)\n",

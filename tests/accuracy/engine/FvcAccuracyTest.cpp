@@ -33,6 +33,10 @@ constexpr SetBounds kBounds[] = {
 };
 constexpr double kMaxAverageEer = 0.050;
 constexpr double kMaxAverageFmr1000 = 0.140;
+// Enrolled templates (impressions 1-3, each accepted sample a view) against impressions 4-8, genuine
+// scores below 50: measured 2026-12-13 0 / 2 / 12 / 6%, average 5.0% (10 of 200); with the main view
+// alone, as before templates had views, 4 / 2 / 16 / 18%, average 10%.
+constexpr double kMaxAverageEnrolledBelow50 = 0.065;
 
 std::filesystem::path setFolder(const char* name) {
     return std::filesystem::path(TAVO_FINGERPRINTS_DIR) / "fvc2002" / name;
@@ -90,6 +94,10 @@ TEST(FvcAccuracyAverage, StaysWithinBounds) {
     const ErrorRates average = averageRates(sets, true);
     EXPECT_LE(average.eer, kMaxAverageEer);
     EXPECT_LE(average.fmr1000, kMaxAverageFmr1000);
+    double enrolledBelow50 = 0;
+    for (const auto& set : sets)
+        enrolledBelow50 += falseNonMatchRate(set.enrolledGenuine, 50) / static_cast<double>(sets.size());
+    EXPECT_LE(enrolledBelow50, kMaxAverageEnrolledBelow50);
 }
 
 } // namespace

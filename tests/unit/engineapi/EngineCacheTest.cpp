@@ -179,5 +179,47 @@ TEST_F(EngineCacheTest, CompareTemplateStrDecidesByOptionZerosThresholdAndLearns
     EXPECT_FALSE(engine.SetEngineOption(7, 1).ok());
 }
 
+// A registration template of several views: a press that agrees only with a further view is found by the
+// cache, confirmed by the full comparison, and matched 1:1; learning a better press keeps the views.
+TEST_F(EngineCacheTest, TemplatesOfSeveralViewsAreFoundAndLearnedThroughEveryView) {
+    engine.SetForceSecondMatch(true);
+    // Main view from another finger, so that only the further view can match finger 2.
+    Features views = decodeTemplate(templateOf(engine, 7, 1)).value();
+    views.otherViews.push_back(decodeTemplate(templateOf(engine, 2, 1)).value().minutiae);
+    views.quality = 50;
+    const std::vector<std::uint8_t> bytes = encodeTemplate(views);
+    const std::string text = *engine.EncodeTemplate(bytes);
+    for (int finger = 0; finger < kUsers; ++finger) {
+        if (finger != 2) {
+            ASSERT_TRUE(engine.AddRegTemplateToFPCacheDB(cache, userOf(finger), templateOf(engine, finger, 1)).ok());
+        }
+    }
+    auto added = engine.AddRegTemplateStrToFPCacheDB(cache, userOf(2), text);
+    ASSERT_TRUE(added.ok()) << engine.LastError();
+    EXPECT_EQ(*added, 1) << "several views are one template";
+    int score = 0;
+    auto found = engine.SearchFPCacheDB(cache, templateOf(engine, 2, 3), score);
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(*found, userOf(2));
+    EXPECT_GE(score, 30);
+
+    ASSERT_TRUE(engine.SetOneToOneThreshold(30).ok());
+    Features better = decodeTemplate(templateOf(engine, 2, 3)).value();
+    better.quality = 100;
+    const std::string verText = templateToText(encodeTemplate(better));
+    std::string regText = text;
+    bool changed = false;
+    EXPECT_TRUE(*engine.CompareTemplateStr(regText, verText, false, changed));
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(*engine.CompareTemplateStr(regText, *engine.EncodeTemplate(templateOf(engine, 4, 3)), false, changed));
+    EXPECT_TRUE(*engine.CompareTemplateStr(regText, verText, true, changed));
+    ASSERT_TRUE(changed);
+    Features learned = decodeTemplate(*templateFromText(regText)).value();
+    ASSERT_EQ(learned.viewCount(), 3u) << "the press leads, the views stay behind it";
+    EXPECT_EQ(learned.minutiae.size(), better.minutiae.size());
+    EXPECT_EQ(learned.otherViews[0].size(), views.minutiae.size());
+    EXPECT_EQ(learned.otherViews[1].size(), views.otherViews[0].size());
+}
+
 } // namespace
 } // namespace fp

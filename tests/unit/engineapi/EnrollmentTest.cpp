@@ -2,6 +2,7 @@
 #include "FingerImages.h"
 #include "api/FpEngineX.h"
 #include "image/ImageCodec.h"
+#include "template/TemplateCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,28 @@ TEST(EnrollmentTest, PoorAndForeignSamplesInTheMiddleAreRejectedAndTheEnrollment
     EXPECT_TRUE(sameFinger(engine, *reg, 0, 6));
     EXPECT_FALSE(sameFinger(engine, *reg, 6, 2));
     EXPECT_FALSE(engine.IsRegister(FpEngineX::kEngineCaller)) << "other callers never enrolled";
+}
+
+// Every accepted sample is a view of the registration template, up to the most a template carries; the
+// template is then matched by its best view.
+TEST(EnrollmentTest, TheRegistrationTemplateKeepsTheAcceptedSamplesAsViews) {
+    for (int count = 1; count <= 4; ++count) {
+        FpEngineX engine;
+        ASSERT_TRUE(engine.SetEnrollCount(count).ok());
+        ASSERT_TRUE(engine.StartEnroll().ok());
+        int state = -1;
+        for (int impression = 1; impression <= count; ++impression) {
+            state = present(engine, rawSample(3, impression), FpEngineX::kEngineCaller);
+        }
+        ASSERT_EQ(state, EnrollSucceeded) << count;
+        auto reg = engine.FetchRegTemplate();
+        ASSERT_TRUE(reg.ok());
+        Result<Features> features = decodeTemplate(*reg);
+        ASSERT_TRUE(features.ok()) << features.error().message;
+        EXPECT_EQ(features->viewCount(), std::min<std::size_t>(count, kMaxTemplateViews)) << count;
+        EXPECT_TRUE(sameFinger(engine, *reg, 3, 7)) << count;
+        EXPECT_FALSE(sameFinger(engine, *reg, 5, 7)) << count;
+    }
 }
 
 TEST(EnrollmentTest, KeptRefusingSamplesFails) {

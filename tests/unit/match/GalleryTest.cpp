@@ -9,7 +9,9 @@
 namespace {
 
 using fp::testing::randomFinger;
+using fp::testing::rightSide;
 using fp::testing::transformed;
+using fp::testing::twoSidedTemplate;
 
 constexpr int kThreshold = 30;
 
@@ -101,6 +103,34 @@ TEST(Gallery, SearchesRunWhileUsersComeAndGo) {
     for (auto& t : searchers) t.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(g.templateCount(), 20u);
+}
+
+// A template of several views is one entry, found through any of its views, also after removals have
+// compacted the index; its main view alone does not find the press of the other side. Votes alone with a
+// shortlist of two: the further view's pairs must rank the template.
+TEST(Gallery, FindsATemplateThroughAFurtherView) {
+    fp::Gallery::Options votesOnly;
+    votesOnly.coarsePool = 0;
+    votesOnly.votesOnlyShortlist = 2;
+    for (const auto& options : {fp::Gallery::Options{}, votesOnly}) {
+        for (const bool withRightView : {true, false}) {
+            fp::Gallery g(options);
+            for (int u = 1; u <= 40; ++u)
+                ASSERT_TRUE(g.add(u, twoSidedTemplate(static_cast<unsigned>(u), withRightView)).ok());
+            EXPECT_EQ(g.templateCount(), 40u);
+            for (int u = 1; u <= 20; ++u) EXPECT_EQ(g.remove(u), 1u);
+            for (int u : {21, 33, 40}) {
+                const auto m = g.search(rightSide(static_cast<unsigned>(u)), kThreshold);
+                if (withRightView) {
+                    EXPECT_EQ(m.userId, u) << "coarse pool " << options.coarsePool;
+                    EXPECT_GE(m.score, kThreshold);
+                } else {
+                    EXPECT_EQ(m.userId, 0) << "coarse pool " << options.coarsePool;
+                }
+            }
+            EXPECT_EQ(g.search(rightSide(7), kThreshold).userId, 0) << "removed";
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SyntheticMinutiae.h"
 #include "iso/Iso19794.h"
 #include "match/Matcher.h"
+#include "match/ViewMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 namespace {
 
 using fp::testing::randomFinger;
+using fp::testing::rightSide;
 using fp::testing::transformed;
+using fp::testing::twoSidedTemplate;
 
 // Scores in these tests: a true mate must clear 40 (a false-match rate near 1e-4), an unrelated
 // finger must stay under 20 (1%); 60 is the seeded 1:N level (1e-6).
@@ -141,6 +144,36 @@ TEST(Matcher, RealImpressionsOfOneFingerBeatOtherFingers) {
         EXPECT_GT(genuine, fp::matchScore(b, other)) << set;
         EXPECT_LT(fp::matchScore(a, other), kStrangerScore) << set;
     }
+}
+
+// A probe that only a further view shares is matched through it, at the best view's score lowered by
+// what the further views add to the chance of a false match.
+TEST(ViewMatch, ThePressOfAnotherSideIsMatchedThroughItsView) {
+    for (const unsigned seed : {11u, 12u, 13u}) {
+        const auto probe = fp::prepareTemplate(rightSide(seed));
+        const auto mainOnly = fp::prepareViews(twoSidedTemplate(seed, false));
+        const auto both = fp::prepareViews(twoSidedTemplate(seed));
+        ASSERT_EQ(mainOnly.size(), 1u);
+        ASSERT_EQ(both.size(), 2u);
+        EXPECT_LT(fp::bestViewScore(probe, mainOnly), kStrangerScore) << seed;
+        const int best = std::max(fp::matchScore(probe, both[0]), fp::matchScore(probe, both[1]));
+        EXPECT_EQ(fp::bestViewScore(probe, both), best - 3) << seed;
+        EXPECT_GE(fp::bestViewScore(probe, both), kMateScore) << seed;
+        // Symmetric: the views may be on either side.
+        EXPECT_EQ(fp::bestViewScore(both, std::span(&probe, 1)), best - 3) << seed;
+    }
+    EXPECT_EQ(fp::bestViewScore(fp::prepareTemplate(rightSide(11)), {}), 0);
+}
+
+TEST(ViewMatch, FusedScoreStandsForTheFalseMatchesOfOneComparison) {
+    struct Case {
+        int best;
+        std::size_t comparisons;
+        int fused;
+    };
+    const Case cases[] = {{50, 0, 50}, {50, 1, 50}, {50, 2, 47}, {50, 3, 45}, {50, 9, 40}, {4, 3, 0}, {0, 3, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(fp::fusedViewScore(c.best, c.comparisons), c.fused) << c.best << " of " << c.comparisons;
 }
 
 } // namespace

@@ -40,4 +40,27 @@ inline Features transformed(const Features& in, float degrees, float dx, float d
     return out;
 }
 
+// A registration template of two views, each showing one side of a large finger in a frame of its own:
+// the main view the left side, the further view the right side turned and moved (withRightView false:
+// the main view alone). rightSide() is a later press of the right side only, which only that view shares.
+inline Features twoSidedTemplate(unsigned seed, bool withRightView = true) {
+    const Features finger = randomFinger(seed, 80);
+    Features left = finger, right = finger;
+    left.minutiae.clear();
+    right.minutiae.clear();
+    for (const Minutia& m : finger.minutiae) {
+        if (m.x < 130) left.minutiae.push_back(m);
+        if (m.x > 170) right.minutiae.push_back(m);
+    }
+    if (withRightView) left.otherViews.push_back(transformed(right, 15, -20, 10).minutiae);
+    return left;
+}
+
+inline Features rightSide(unsigned seed) {
+    Features right = twoSidedTemplate(seed);
+    right.minutiae = right.otherViews.at(0);
+    right.otherViews.clear();
+    return transformed(right, -35, 25, -15, 3);
+}
+
 } // namespace fp::testing

@@ -22,6 +22,21 @@ Features sampleFeatures() {
     return f;
 }
 
+// The main view of sampleFeatures() and two further impressions of the same finger.
+Features threeViews() {
+    Features f = sampleFeatures();
+    for (int v = 1; v < 3; ++v) {
+        std::vector<Minutia> view;
+        for (int i = 0; i < 20 + v * 5; ++i)
+            view.push_back(Minutia{static_cast<float>(i * 11 + v), static_cast<float>(i * 5 + 2 * v),
+                                   static_cast<float>(i * 0.2 + v), MinutiaType::Bifurcation, static_cast<std::uint8_t>(30 + i)});
+        f.otherViews.push_back(view);
+    }
+    return f;
+}
+
+std::vector<std::uint8_t> resealed(std::vector<std::uint8_t> bytes);
+
 double angleGap(double a, double b) {
     const double d = std::fmod(std::abs(a - b), 2 * std::numbers::pi);
     return std::min(d, 2 * std::numbers::pi - d);
@@ -87,30 +102,92 @@ TEST(TemplateCodec, TooManyMinutiaeKeepsTheBest) {
 }
 
 TEST(TemplateCodec, EveryTruncationAndExtensionIsRefused) {
-    const auto bytes = encodeTemplate(sampleFeatures());
-    for (std::size_t length = 0; length < bytes.size(); ++length)
-        EXPECT_FALSE(decodeTemplate(std::span(bytes.data(), length)).ok()) << length;
-    auto longer = bytes;
-    longer.push_back(0);
-    EXPECT_FALSE(decodeTemplate(longer).ok());
+    for (const Features& f : {sampleFeatures(), threeViews()}) {
+        const auto bytes = encodeTemplate(f);
+        for (std::size_t length = 0; length < bytes.size(); ++length)
+            EXPECT_FALSE(decodeTemplate(std::span(bytes.data(), length)).ok()) << length;
+        auto longer = bytes;
+        longer.push_back(0);
+        EXPECT_FALSE(decodeTemplate(longer).ok());
+    }
 }
 
 TEST(TemplateCodec, EverySingleBitFlipIsRefused) {
-    const auto bytes = encodeTemplate(sampleFeatures());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        for (int bit = 0; bit < 8; ++bit) {
-            auto damaged = bytes;
-            damaged[i] ^= static_cast<std::uint8_t>(1 << bit);
-            ASSERT_FALSE(decodeTemplate(damaged).ok()) << "byte " << i << " bit " << bit;
+    for (const Features& f : {sampleFeatures(), threeViews()}) {
+        const auto bytes = encodeTemplate(f);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            for (int bit = 0; bit < 8; ++bit) {
+                auto damaged = bytes;
+                damaged[i] ^= static_cast<std::uint8_t>(1 << bit);
+                ASSERT_FALSE(decodeTemplate(damaged).ok()) << "byte " << i << " bit " << bit << " of " << f.viewCount();
+            }
         }
     }
+}
+
+TEST(TemplateCodec, ViewsRoundTripInOrder) {
+    for (std::size_t views = 1; views <= kMaxTemplateViews + 1; ++views) {
+        Features f = threeViews();
+        f.otherViews.resize(views - 1, std::vector<Minutia>(4, Minutia{5, 6, 1.0f, MinutiaType::Ending, 50}));
+        const auto bytes = encodeTemplate(f);
+        const std::size_t kept = std::min(views, kMaxTemplateViews);
+        std::size_t total = 0;
+        for (std::size_t v = 0; v < kept; ++v)
+            total += f.view(v).minutiae.size();
+        EXPECT_EQ(bytes[4], kept == 1 ? kTemplateVersion : kTemplateViewsVersion) << views;
+        EXPECT_EQ(bytes.size(), kTemplateHeaderSize + (kept == 1 ? 0 : kept * kTemplateViewCountSize)
+                                    + total * kTemplateMinutiaSize + kTemplateChecksumSize) << views;
+        auto decoded = decodeTemplate(bytes);
+        ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+        ASSERT_EQ(decoded->viewCount(), kept);
+        for (std::size_t v = 0; v < kept; ++v) {
+            const auto& a = f.view(v).minutiae;
+            const auto& b = decoded->view(v).minutiae;
+            ASSERT_EQ(b.size(), a.size()) << v;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(b[i].x, a[i].x);
+                EXPECT_EQ(b[i].y, a[i].y);
+                EXPECT_EQ(b[i].quality, a[i].quality);
+            }
+        }
+        EXPECT_EQ(encodeTemplate(*decoded), bytes);
+    }
+}
+
+// Each view keeps its best minutiae within its share of the cap.
+TEST(TemplateCodec, ViewsShareTheMinutiaCap) {
+    Features f;
+    f.minutiae.assign(kTemplateMaxMinutiae, Minutia{1, 1, 0, MinutiaType::Ending, 60});
+    f.otherViews.push_back(std::vector<Minutia>(10, Minutia{2, 2, 0, MinutiaType::Ending, 70}));
+    auto decoded = decodeTemplate(encodeTemplate(f));
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    EXPECT_EQ(decoded->minutiae.size(), kTemplateMaxMinutiae / 2);
+    EXPECT_EQ(decoded->otherViews.at(0).size(), 10u);
+}
+
+TEST(TemplateCodec, BadViewFieldsWithAValidChecksumAreRefused) {
+    struct Case { const char* what; std::size_t at; std::uint8_t value; };
+    const Case cases[] = {
+        {"no views", 13, 0}, {"one view in version 2", 13, 1}, {"more views than allowed", 13, 4},
+        {"first view larger than all", 16, 0xFF}, {"last view smaller", 20, 0},
+    };
+    const auto clean = encodeTemplate(threeViews());
+    for (const auto& c : cases) {
+        auto bytes = clean;
+        bytes[c.at] = c.value;
+        EXPECT_FALSE(decodeTemplate(resealed(bytes)).ok()) << c.what;
+    }
+    // A version-1 header cannot claim views.
+    auto single = encodeTemplate(sampleFeatures());
+    single[13] = 2;
+    EXPECT_FALSE(decodeTemplate(resealed(single)).ok());
 }
 
 // Fields that only a faulty writer could produce: the checksum is right, the content is not.
 TEST(TemplateCodec, BadFieldsWithAValidChecksumAreRefused) {
     struct Case { const char* what; std::size_t at; std::uint8_t value; };
     const Case cases[] = {
-        {"version", 4, 2},        {"flags", 5, 1},         {"reserved", 13, 1}, {"width", 7, 0x40},
+        {"version", 4, 2},        {"unknown version", 4, 3}, {"flags", 5, 1},         {"reserved", 13, 1}, {"width", 7, 0x40},
         {"dpi", 11, 0x20},        {"quality", 12, 101},    {"type", 17, 0xC0},  {"x beyond width", 17, 0x3F},
         {"minutia quality", 21, 101},
     };
@@ -118,19 +195,24 @@ TEST(TemplateCodec, BadFieldsWithAValidChecksumAreRefused) {
     for (const auto& c : cases) {
         auto bytes = clean;
         bytes[c.at] = c.value;
-        // Re-seal with a correct CRC-32, computed bitwise here so the test does not trust zlib's use.
-        const std::size_t end = bytes.size() - kTemplateChecksumSize;
-        std::uint32_t crc = 0xFFFFFFFFu;
-        for (std::size_t i = 0; i < end; ++i) {
-            crc ^= bytes[i];
-            for (int k = 0; k < 8; ++k)
-                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-        crc ^= 0xFFFFFFFFu;
-        for (int k = 0; k < 4; ++k)
-            bytes[end + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(crc >> (8 * k));
+        bytes = resealed(bytes);
         EXPECT_FALSE(decodeTemplate(bytes).ok()) << c.what;
     }
+}
+
+// Re-seals with a correct CRC-32, computed bitwise here so the tests do not trust zlib's use.
+std::vector<std::uint8_t> resealed(std::vector<std::uint8_t> bytes) {
+    const std::size_t end = bytes.size() - kTemplateChecksumSize;
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < end; ++i) {
+        crc ^= bytes[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int k = 0; k < 4; ++k)
+        bytes[end + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(crc >> (8 * k));
+    return bytes;
 }
 
 TEST(TemplateCodec, ForeignBytesAreUnsupported) {
