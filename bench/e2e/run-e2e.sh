@@ -68,7 +68,7 @@ bench_database_create "$DB" "$ACCOUNT" "$DBSETUP"
 ENROLLED=("$WORK"/fingers/*_1.png)
 PROBES=("$WORK"/fingers/*_2.png)
 
-printf '\n%-9s %-10s %-10s %-10s %-9s %-8s %-8s %-8s %-8s %s\n' templates load_s load_cpu_s rss_MB req/s p50_ms p90_ms p99_ms max_ms \
+printf '\n%-9s %-10s %-10s %-14s %-9s %-8s %-8s %-8s %-8s %s\n' templates load_s load_cpu_s peak/rss_MB req/s p50_ms p90_ms p99_ms max_ms \
   "in-process (same gallery)"
 for size in "${SIZES[@]}"; do
   "$GALLERY" sql "$size" 1 "${ENROLLED[@]}" | mariadb_admin_sql "$DB"
@@ -85,6 +85,8 @@ for size in "${SIZES[@]}"; do
   # "Services Started  - h:mm:ss:zzz": the whole start, of which the full load is nearly all.
   load="$(grep -o 'Services Started  - [0-9:]*' "$WORK/server.out" | awk -F' - ' '{split($2,t,":"); printf "%.2f", t[1]*3600+t[2]*60+t[3]+t[4]/1000}')"
   rss="$(awk '/VmRSS/ {printf "%.0f", $2/1024}' "/proc/$SERVER_PID/status")"
+  # The highest resident size so far: what the start needed at its peak, freed or not by now.
+  peak="$(awk '/VmHWM/ {printf "%.0f", $2/1024}' "/proc/$SERVER_PID/status")"
   # CPU seconds the server spent up to here (user + system): the start's cost whatever else the machine runs.
   load_cpu="$(awk -v hz="$(getconf CLK_TCK)" '{printf "%.2f", ($14 + $15) / hz}' "/proc/$SERVER_PID/stat")"
   result="$("$TERMINAL" --server 127.0.0.1 --port "$PORT_TERMINAL" --from 127.0.0.2 --spread-from load \
@@ -97,7 +99,7 @@ for size in "${SIZES[@]}"; do
   echo "$result" > "$WORK/load-$size.txt"
   rate="$(grep -oiE '[0-9.]+ (requests|req)/s' <<<"$result" | head -1 | awk '{print $1}')"
   pct() { grep -oE "$1[^0-9]*[0-9.]+" <<<"$result" | head -1 | grep -oE '[0-9.]+$'; }
-  printf '%-9s %-10s %-10s %-10s %-9s %-8s %-8s %-8s %-8s %s\n' "$size" "$load" "$load_cpu" "$rss/$rss_after" "${rate:-?}" \
+  printf '%-9s %-10s %-10s %-14s %-9s %-8s %-8s %-8s %-8s %s\n' "$size" "$load" "$load_cpu" "$peak/$rss/$rss_after" "${rate:-?}" \
     "$(pct p50)" "$(pct p90)" "$(pct p99)" "$(pct max)" "${inprocess#in-process }"
   echo "  load mode said: $(tr '\n' ' ' <<<"$result")"
 done

@@ -23,6 +23,8 @@ constexpr qint64 kWatermarkOverlap = 64;
 constexpr int kStatusPanel = 3;
 constexpr int kProgressStart = 40;
 constexpr std::size_t kLoadBatch = 1024;
+// The loaded-rows label changes this often (and once at the end), not on every row.
+constexpr qint64 kCounterEvery = 256;
 
 QString errorClass(const fp::Error& error)
 {
@@ -145,37 +147,51 @@ fp::Status ZoneCache::LoadZoneTemplates(const QString& zoneId)
         m_directory->clear();
     if (auto read = reloadDirectory(zoneId); !read)
         (void)m_log.WriteEventLog(QStringLiteral("Access Directory Load Failed :") + QString::fromStdString(read.error().message));
-    auto query = ZoneTemplateRows(m_storage, zoneId);
-    if (!query)
-        return query.error();
-    const qint64 total = query->size();
-    if (total <= 0)
+    const auto total = ZoneLoadCount(m_storage, zoneId);
+    if (!total)
+        return total.error();
+    if (*total <= 0)
         return fp::Ok{};
 
     ServerObserver& observer = m_log.observer();
-    const int step = progressStep(total);
+    const int step = progressStep(*total);
     observer.serviceLabel(QStringLiteral("counter"), QStringLiteral("0"));
     observer.serviceLabel(QStringLiteral("slash"), QStringLiteral("/"));
-    observer.serviceLabel(QStringLiteral("total"), QString::number(total) + QStringLiteral(" Templates"));
+    observer.serviceLabel(QStringLiteral("total"), QString::number(*total) + QStringLiteral(" Templates"));
+    const auto hideLabels = [&observer] {
+        for (const char* label : {"counter", "slash", "total"})
+            observer.serviceLabel(QString::fromLatin1(label), QString());
+    };
 
     qint64 row = 0;
     qint64 bad = 0;
     qint64 threshold = step;
     int position = kProgressStart;
     QList<qint64> badIds;
-    // Rows are read in batches and each batch added on every core; what the window and the log show
-    // still follows the rows in order.
+    // Rows are read a page at a time and each page added on every core; what the window and the log
+    // show still follows the rows in order. A page is read whole before anything is logged for it.
     std::vector<PendingTemplate> batch;
+    qint64 after = 0;
     bool more = true;
     while (more) {
         batch.clear();
-        while (batch.size() < kLoadBatch && (more = query->next())) {
-            QString text = query->value(QStringLiteral("TPL_DATA")).toString();
-            if (text.isEmpty())
-                text = QStringLiteral("0");
-            batch.push_back({query->value(QStringLiteral("USER_ID")).toInt(), std::move(text),
-                             query->value(QStringLiteral("TPL_ID")).toLongLong()});
+        {
+            auto page = ZoneTemplatePage(m_storage, zoneId, after, static_cast<int>(kLoadBatch));
+            if (!page) {
+                hideLabels();
+                return page.error();
+            }
+            while (page->next()) {
+                QString text = page->value(QStringLiteral("TPL_DATA")).toString();
+                if (text.isEmpty())
+                    text = QStringLiteral("0");
+                batch.push_back({page->value(QStringLiteral("USER_ID")).toInt(), std::move(text),
+                                 page->value(QStringLiteral("TPL_ID")).toLongLong()});
+            }
         }
+        more = batch.size() == kLoadBatch;
+        if (!batch.empty())
+            after = batch.back().templateId;
         const auto failures = addAll(m_cache, batch);
         for (std::size_t i = 0; i < batch.size(); ++i) {
             if (failures[i]) {
@@ -188,9 +204,11 @@ fp::Status ZoneCache::LoadZoneTemplates(const QString& zoneId)
                 threshold += step;
                 observer.serviceProgress(++position);
             }
-            observer.serviceLabel(QStringLiteral("counter"), QString::number(row));
+            if (row % kCounterEvery == 0)
+                observer.serviceLabel(QStringLiteral("counter"), QString::number(row));
         }
     }
+    observer.serviceLabel(QStringLiteral("counter"), QString::number(row));
 
     int countA = 0;
     int countB = 0;
@@ -210,8 +228,7 @@ fp::Status ZoneCache::LoadZoneTemplates(const QString& zoneId)
     const CacheCounters now = counters();
     (void)m_log.WriteEventLog(QStringLiteral("1:N FingerPrint Template : ") + QString::number(now.oneToNCount));
     (void)m_log.WriteEventLog(QStringLiteral("Bad Templates            : ") + QString::number(now.badTemplateCount));
-    for (const char* label : {"counter", "slash", "total"})
-        observer.serviceLabel(QString::fromLatin1(label), QString());
+    hideLabels();
     if (!counted)
         return counted.error();
     return fp::Ok{};

@@ -5,10 +5,17 @@
 namespace tavo {
 namespace {
 
-constexpr char kLoad[] =
-    " SELECT US.USER_NAME, TPL.TPL_ID,TPL.USER_ID, TPL.TPL_DATA  "
-    " from USER US  LEFT JOIN DEPARTMENT DEP ON US.DEP_ID = DEP.DEP_ID , TEMPLATE TPL "
-    " WHERE US.USER_ID=TPL.USER_ID AND US.USER_VALID='Y' AND (DEP.ZN_ID=? OR US.ZN_ID=?)";
+// The zone's templates; the zone number is bound twice.
+#define ZONE_TEMPLATES                                                                  \
+    " from USER US  LEFT JOIN DEPARTMENT DEP ON US.DEP_ID = DEP.DEP_ID , TEMPLATE TPL " \
+    " WHERE US.USER_ID=TPL.USER_ID AND US.USER_VALID='Y' AND (DEP.ZN_ID=? OR US.ZN_ID=?)"
+
+// One page of the full load: the client library keeps a result whole in memory, so the zone is read
+// a page at a time in template order rather than in one result of every template text.
+constexpr char kLoadPage[] = " SELECT US.USER_NAME, TPL.TPL_ID,TPL.USER_ID, TPL.TPL_DATA  " ZONE_TEMPLATES
+                             " AND TPL.TPL_ID > ? ORDER BY TPL.TPL_ID LIMIT ?";
+constexpr char kLoadCount[] = " SELECT COUNT(*) " ZONE_TEMPLATES;
+#undef ZONE_TEMPLATES
 
 // Every template of the zone's valid users who have a template above the watermark: such a user is
 // loaded again as a whole, so whatever the cache held for them (the full load, an enrollment that
@@ -26,9 +33,17 @@ constexpr char kRefreshSetting[] = "SELECT SYS_VALUE FROM SYSSETTING WHERE SYS_I
 
 } // namespace
 
-fp::Result<QSqlQuery> ZoneTemplateRows(Storage& storage, const QString& zoneId)
+fp::Result<qint64> ZoneLoadCount(Storage& storage, const QString& zoneId)
 {
-    return storage.query({QString::fromLatin1(kLoad), {zoneId, zoneId}});
+    auto count = storage.query({QString::fromLatin1(kLoadCount), {zoneId, zoneId}});
+    if (!count)
+        return count.error();
+    return count->next() ? count->value(0).toLongLong() : 0;
+}
+
+fp::Result<QSqlQuery> ZoneTemplatePage(Storage& storage, const QString& zoneId, qint64 afterTemplateId, int limit)
+{
+    return storage.query({QString::fromLatin1(kLoadPage), {zoneId, zoneId, afterTemplateId, limit}});
 }
 
 fp::Result<QSqlQuery> ZoneTemplateRowsAbove(Storage& storage, const QString& zoneId, qint64 fromTemplateId)

@@ -1,7 +1,7 @@
 #pragma once
-// The statements of the zone's template cache: the zone's templates for the full load, those of the
-// users with a template above a template number for the refresh, the highest template number, the
-// server's refresh stamp and the refresh period.
+// The statements of the zone's template cache: the zone's templates for the full load (counted, then
+// read page by page), those of the users with a template above a template number for the refresh, the
+// highest template number, the server's refresh stamp and the refresh period.
 #include <QDateTime>
 #include <QList>
 #include <QSqlQuery>
@@ -15,8 +15,11 @@ namespace tavo {
 
 class Storage;
 
-// Columns USER_ID, TPL_ID, TPL_DATA of every template of the zone's valid users.
-fp::Result<QSqlQuery> ZoneTemplateRows(Storage& storage, const QString& zoneId);
+// How many templates the full load reads: those of the zone's valid users.
+fp::Result<qint64> ZoneLoadCount(Storage& storage, const QString& zoneId);
+// Columns USER_ID, TPL_ID, TPL_DATA of at most `limit` templates of the zone's valid users, those
+// numbered above `afterTemplateId`, in template order.
+fp::Result<QSqlQuery> ZoneTemplatePage(Storage& storage, const QString& zoneId, qint64 afterTemplateId, int limit);
 // The same for the zone's valid users who have a template numbered above `fromTemplateId`, in user
 // and template order.
 fp::Result<QSqlQuery> ZoneTemplateRowsAbove(Storage& storage, const QString& zoneId, qint64 fromTemplateId);

@@ -115,6 +115,34 @@ TEST_F(CacheDb, FullLoadTakesTheZonesValidUsersAndCountsBadTemplates)
     EXPECT_TRUE(m_zoneCache->engineReady());
 }
 
+// A zone larger than one page of the load: where one page ends and the next begins nothing is lost or
+// read twice, and bad templates on both sides of the seam are logged while the rest load.
+TEST_F(CacheDb, FullLoadReadsALargeZoneAcrossPagesAndLogsBadTemplatesOnTheSeam)
+{
+    addZone(1);
+    exec(QStringLiteral("INSERT INTO USER(USER_ID, USER_NAME, ZN_ID) SELECT seq, CONCAT('user', seq), 1 FROM seq_1_to_1030"));
+    // Template numbers follow the users: users 1024 and 1025 end the first page of 1024 rows and begin the next.
+    exec(QStringLiteral("INSERT INTO TEMPLATE(USER_ID, TPL_INDEX, TPL_DATA) "
+                        "SELECT seq, 0, IF(seq IN (1024, 1025), 'not a template', ?) FROM seq_1_to_1030 ORDER BY seq"),
+         {templateText(1)});
+
+    ASSERT_TRUE(m_zoneCache->LoadZoneTemplates(QStringLiteral("1")).ok());
+
+    const CacheCounters counters = m_zoneCache->counters();
+    EXPECT_EQ(counters.fingerprintCount, 1028);
+    EXPECT_EQ(counters.badTemplateCount, 2);
+    const QStringList events = m_observer.events();
+    EXPECT_TRUE(events.contains(QStringLiteral("Decode Template Failed ID: 01024")));
+    EXPECT_TRUE(events.contains(QStringLiteral("Decode Template Failed ID: 01025")));
+    EXPECT_TRUE(events.contains(QStringLiteral("Bad Templates            : 2")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SYSLOG WHERE SL_MSG LIKE 'MainFUNC Decode Template Failed. ID:0102_ Error:%'")),
+              QStringLiteral("2"));
+    for (const int user : {1, 1023, 1026, 1030})
+        EXPECT_EQ(heldBy(user), 1) << "user " << user;
+    for (const int user : {1024, 1025})
+        EXPECT_EQ(heldBy(user), 0) << "user " << user;
+}
+
 // What is new is decided by template number, not by anybody's clock: a template stamped in the past by
 // a machine whose clock is behind, or in the very second of the last refresh, is still picked up. A user
 // with a new template is loaded again as a whole, so a finger the cache already holds is not doubled.
