@@ -1,6 +1,5 @@
 #include "TransactionLog.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include "Database.h"
@@ -25,13 +24,9 @@ constexpr char kMarkCount[] = "SELECT COUNT(*) FROM SYSLOG WHERE SL_MSG=?";
 constexpr char kSameRowCount[] =
     "SELECT COUNT(*) FROM GENERAL_LOG WHERE USER_ID=? AND DEV_ID=? AND SVR_ID=? AND LOG_DATE=? AND LOG_TIME=?";
 
-bool run(QSqlQuery& query, const char* sql, const QVariantList& values)
+bool countsAny(QSqlQuery& query)
 {
-    if (!query.prepare(QString::fromLatin1(sql)))
-        return false;
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    return query.exec();
+    return query.next() && query.value(0).toLongLong() > 0;
 }
 
 QString describe(const SpooledTransaction& t)
@@ -74,87 +69,52 @@ void TransactionLog::setZone(const QString& zoneId)
 
 TransactionLog::Attempt TransactionLog::write(const SpooledTransaction& t, bool fromSpool, bool mayBeWritten)
 {
-    Database& database = m_storage.database();
     QString devId = t.devId.value_or(QStringLiteral(""));
-    // The database answered with an error: only the values themselves make a row that can never be written.
-    const auto answered = [&](const QSqlError& error) {
-        const QString failure = failureText(sqlErrorClass(error), sqlErrorMessage(error));
-        return Attempt{isDataError(error) ? Attempt::Refused : Attempt::Busy, devId, failure};
-    };
-    for (int round = 0; round < 2; ++round) {
-        auto db = round == 0 ? database.connection() : database.reopen();
-        if (!db)
-            return {Attempt::Unreachable, devId, {}};
-        // Before the commit nothing can have been written: a lost connection (a restarted server,
-        // an idle kill) gets one fresh one, and a dead database is "unreachable".
-        const auto failed = [&](const QSqlError& error) -> std::optional<Attempt> {
-            db->rollback();
-            if (Database::isAlive(*db))
-                return answered(error);
-            if (round == 0)
-                return std::nullopt;
-            return Attempt{Attempt::Unreachable, devId, {}};
-        };
-        if (!db->transaction()) {
-            if (auto outcome = failed(db->lastError()))
-                return *outcome;
-            continue;
-        }
-        QSqlQuery query(*db);
-        if (mayBeWritten) {
-            bool found = false;
-            if (!run(query, kMarkCount, {spoolMark(t)})) {
-                if (auto outcome = failed(query.lastError()))
-                    return *outcome;
-                continue;
-            }
-            found = query.next() && query.value(0).toLongLong() > 0;
-            if (!found && t.inDoubt && t.devId) {
-                if (!run(query, kSameRowCount, {t.userId, *t.devId, t.serverId, t.date, t.time})) {
-                    if (auto outcome = failed(query.lastError()))
-                        return *outcome;
-                    continue;
+    const auto sql = [](const char* text) { return QString::fromLatin1(text); };
+    // Before the commit nothing can have been written: a connection lost at any point up to it (a
+    // restarted server, an idle kill) gets one fresh one and the whole write runs again.
+    const TransactionOutcome outcome = m_storage.transaction(
+        [&](StatementRunner& runner) {
+            if (mayBeWritten) {
+                if (!runner.run({sql(kMarkCount), {spoolMark(t)}}))
+                    return false;
+                bool found = countsAny(runner.query());
+                if (!found && t.inDoubt && t.devId) {
+                    if (!runner.run({sql(kSameRowCount), {t.userId, *t.devId, t.serverId, t.date, t.time}}))
+                        return false;
+                    found = countsAny(runner.query());
                 }
-                found = query.next() && query.value(0).toLongLong() > 0;
+                if (found)
+                    return false; // already written: nothing to commit
             }
-            if (found) {
-                query.finish();
-                db->rollback();
-                return {Attempt::AlreadyWritten, devId, {}};
+            if (!t.devId) {
+                if (!runner.run({sql(kDeviceOfIp), {t.peerIp}}))
+                    return false;
+                // No such terminal is logged as an empty number, never NULL.
+                devId = runner.query().next() ? runner.query().value(0).toString() : QStringLiteral("");
             }
-        }
-        if (!t.devId) {
-            if (!run(query, kDeviceOfIp, {t.peerIp})) {
-                if (auto outcome = failed(query.lastError()))
-                    return *outcome;
-                continue;
-            }
-            // No such terminal is logged as an empty number, never NULL.
-            devId = query.next() ? query.value(0).toString() : QStringLiteral("");
-        }
-        if (!run(query, kInsert, {t.userId, devId, t.serverId, t.date, t.time})) {
-            if (auto outcome = failed(query.lastError()))
-                return *outcome;
-            continue;
-        }
-        if (fromSpool
-            && !run(query, kMarkInsert,
-                    {spoolMark(t), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))})) {
-            if (auto outcome = failed(query.lastError()))
-                return *outcome;
-            continue;
-        }
-        query.finish();
-        if (!db->commit()) {
-            const QSqlError error = db->lastError();
-            if (Database::isAlive(*db)) {
-                db->rollback();
-                return answered(error);
-            }
-            // The answer to the commit is lost: it may have been written. Retried with a check.
-            return {Attempt::InDoubt, devId, {}};
-        }
+            if (!runner.run({sql(kInsert), {t.userId, devId, t.serverId, t.date, t.time}}))
+                return false;
+            return !fromSpool
+                || runner.run({sql(kMarkInsert),
+                               {spoolMark(t),
+                                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))}});
+        },
+        Reconnect::BeforeCommit);
+    switch (outcome.kind) {
+    case TransactionOutcome::Committed:
         return {Attempt::Written, devId, {}};
+    case TransactionOutcome::RolledBack:
+        return {Attempt::AlreadyWritten, devId, {}};
+    case TransactionOutcome::Failed:
+        // The database answered: only the values themselves make a row that can never be written.
+        return {isDataError(outcome.error) ? Attempt::Refused : Attempt::Busy, devId,
+                failureText(outcome.errorClass, outcome.message)};
+    case TransactionOutcome::InDoubt:
+        // The answer to the commit is lost: it may have been written. Retried with a check.
+        return {Attempt::InDoubt, devId, {}};
+    case TransactionOutcome::Unreachable:
+        break;
     }
     return {Attempt::Unreachable, devId, {}};
 }

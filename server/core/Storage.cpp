@@ -54,38 +54,68 @@ bool Storage::isIdentifierList(const QString& names)
     return !parts.isEmpty();
 }
 
+bool StatementRunner::run(const Statement& statement)
+{
+    m_failed = !prepareAndExec(m_query, statement);
+    return !m_failed;
+}
+
+TransactionOutcome Storage::transaction(const std::function<bool(StatementRunner&)>& body, Reconnect reconnect)
+{
+    const auto outcome = [](TransactionOutcome::Kind kind, const QSqlError& error) {
+        return TransactionOutcome{kind, error, sqlErrorClass(error), sqlErrorMessage(error)};
+    };
+    for (int round = 0;; ++round) {
+        auto db = round == 0 ? m_database.connection() : m_database.reopen();
+        if (!db)
+            return {TransactionOutcome::Unreachable, {}, QStringLiteral("ConnectionError"),
+                    QString::fromStdString(db.error().message)};
+        bool sent = false;
+        QSqlError error;
+        if (db->transaction()) {
+            sent = true;
+            StatementRunner runner(*db);
+            const bool commit = body(runner);
+            if (!runner.failed()) {
+                runner.query().finish();
+                if (!commit) {
+                    db->rollback();
+                    return {TransactionOutcome::RolledBack, {}, {}, {}};
+                }
+                if (db->commit())
+                    return {TransactionOutcome::Committed, {}, {}, {}};
+                error = db->lastError();
+                if (!Database::isAlive(*db))
+                    return outcome(TransactionOutcome::InDoubt, error);
+                db->rollback();
+                return outcome(TransactionOutcome::Failed, error);
+            }
+            error = runner.error();
+        } else {
+            error = db->lastError();
+        }
+        db->rollback();
+        if (Database::isAlive(*db))
+            return outcome(TransactionOutcome::Failed, error);
+        // Lost since its last use (server restart, idle kill) or on the way: nothing was committed, so a
+        // fresh connection may start over where the caller allows it.
+        if (round == 0 && (!sent || reconnect == Reconnect::BeforeCommit))
+            continue;
+        return outcome(TransactionOutcome::Unreachable, error);
+    }
+}
+
 std::optional<Storage::Failure> Storage::runInTransaction(const QList<Statement>& statements)
 {
-    auto db = m_database.connection();
-    if (!db)
-        return Failure{QStringLiteral("ConnectionError"), QString::fromStdString(db.error().message)};
-    if (!db->transaction()) {
-        // Lost since its last use (server restart, idle kill)? Then a fresh connection gets the
-        // statement; nothing has run yet, so nothing is lost by starting over.
-        if (!Database::isAlive(*db)) {
-            db = m_database.reopen();
-            if (!db)
-                return Failure{QStringLiteral("ConnectionError"), QString::fromStdString(db.error().message)};
-        }
-        if (!db->transaction())
-            return Failure{sqlErrorClass(db->lastError()), sqlErrorMessage(db->lastError())};
-    }
-    QSqlQuery query(*db);
-    for (const Statement& statement : statements) {
-        if (!prepareAndExec(query, statement)) {
-            const QSqlError error = query.lastError();
-            query.finish();
-            db->rollback();
-            return Failure{sqlErrorClass(error), sqlErrorMessage(error)};
-        }
-        query.finish();
-    }
-    if (!db->commit()) {
-        const QSqlError error = db->lastError();
-        db->rollback();
-        return Failure{sqlErrorClass(error), sqlErrorMessage(error)};
-    }
-    return std::nullopt;
+    const TransactionOutcome outcome = transaction([&](StatementRunner& runner) {
+        for (const Statement& statement : statements)
+            if (!runner.run(statement))
+                return false;
+        return true;
+    });
+    if (outcome.kind == TransactionOutcome::Committed)
+        return std::nullopt;
+    return failureOf(outcome);
 }
 
 std::variant<QSqlQuery, Storage::Failure> Storage::runSelect(const Statement& statement)

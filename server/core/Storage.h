@@ -6,10 +6,12 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
 #include "Statement.h"
+#include "StorageTransaction.h"
 #include "core/Result.h"
 
 namespace tavo {
@@ -51,6 +53,12 @@ public:
     // repeat once the first statement was sent; an error names the statement that failed.
     fp::Status writeAll(const QList<Statement>& statements);
 
+    // Runs body in one transaction on the calling thread's connection and commits when it returns true
+    // (false rolls back). No failure report. A connection found lost gets one fresh one as reconnect
+    // allows; a lost answer to the commit is InDoubt.
+    TransactionOutcome transaction(const std::function<bool(StatementRunner&)>& body,
+                                   Reconnect reconnect = Reconnect::BeforeFirstStatement);
+
     // Names that may be put into statement text (tables, columns, column lists).
     static bool isIdentifier(const QString& name);
     static bool isIdentifierList(const QString& names);
@@ -60,6 +68,7 @@ private:
         QString errorClass;
         QString message;
     };
+    static Failure failureOf(const TransactionOutcome& outcome) { return {outcome.errorClass, outcome.message}; }
     std::optional<Failure> runInTransaction(const QList<Statement>& statements);
     std::variant<QSqlQuery, Failure> runSelect(const Statement& statement);
     bool transactionalWrite(const Statement& statement, const char* operation);

@@ -146,5 +146,52 @@ TEST_F(StorageOps, KilledConnectionIsReopenedBeforeTheNextStatement)
     }
 }
 
+TEST_F(StorageOps, TransactionTellsItsOutcomes)
+{
+    const Statement insert{QStringLiteral("INSERT INTO ZONE(ZN_NAME) VALUES (?)"), {QStringLiteral("kept")}};
+    // A body that declines to commit leaves nothing behind.
+    auto declined = m_storage->transaction([&](StatementRunner& runner) { return !runner.run(insert); });
+    EXPECT_EQ(declined.kind, TransactionOutcome::RolledBack);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZONE")), QStringLiteral("0"));
+    // The database's answer to a value it cannot take comes back with its text.
+    addUser(5);
+    auto refused = m_storage->transaction([&](StatementRunner& runner) {
+        return runner.run(insert) && runner.run({QStringLiteral("INSERT INTO USER(USER_ID) VALUES (?)"), {5}});
+    });
+    EXPECT_EQ(refused.kind, TransactionOutcome::Failed);
+    EXPECT_TRUE(isDataError(refused.error)) << refused.message.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZONE")), QStringLiteral("0"));
+}
+
+TEST_F(StorageOps, TransactionLostOnTheWayIsRepeatedOnlyWhereAllowed)
+{
+    QSqlDatabase admin = adminConnection();
+    if (!admin.isValid())
+        GTEST_SKIP() << "TAVO_TEST_DB_ADMIN_SOCKET not set: cannot kill a connection";
+    ASSERT_TRUE(admin.isOpen()) << admin.lastError().text().toStdString();
+
+    const Statement insert{QStringLiteral("INSERT INTO ZONE(ZN_NAME) VALUES (?)"), {QStringLiteral("once")}};
+    for (const Reconnect reconnect : {Reconnect::BeforeFirstStatement, Reconnect::BeforeCommit}) {
+        int runs = 0;
+        // The first run loses its connection after its first statement was sent.
+        auto outcome = m_storage->transaction(
+            [&](StatementRunner& runner) {
+                if (!runner.run({QStringLiteral("SELECT CONNECTION_ID()"), {}}) || !runner.query().next())
+                    return false;
+                if (runs++ == 0) {
+                    QSqlQuery kill(admin);
+                    EXPECT_TRUE(kill.exec(QStringLiteral("KILL CONNECTION ") + runner.query().value(0).toString()));
+                }
+                return runner.run(insert);
+            },
+            reconnect);
+        const bool repeated = reconnect == Reconnect::BeforeCommit;
+        EXPECT_EQ(outcome.kind, repeated ? TransactionOutcome::Committed : TransactionOutcome::Unreachable)
+            << outcome.message.toStdString();
+        EXPECT_EQ(runs, repeated ? 2 : 1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZONE")), repeated ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
 } // namespace
 } // namespace tavo::test
