@@ -127,6 +127,8 @@ bool FingerRegistry::addToCache(int cacheHandle, const QString& paddedId, const 
     if (added)
         return true;
     WriteSysLog(m_storage, failurePrefix + paddedId + QStringLiteral(" Error:") + engineFailure(added.error()));
+    // A stored finger the cache would not take is a bad template like one that failed to load.
+    m_log.observer().counterAdded(Counter::BadFingerPrint, 1);
     (void)m_log.WriteEventLog(QStringLiteral("Store Registered Finger Failed ID: ") + paddedId);
     return false;
 }

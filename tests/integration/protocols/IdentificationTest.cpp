@@ -186,6 +186,22 @@ TEST_F(Identification, StoringAFingerIsAllOrNothing)
     EXPECT_EQ(m_observer.added().value(Counter::FingerPrints), 1);
 }
 
+// A finger that is stored but that the cache will not take counts as stored and as a bad template.
+TEST_F(Identification, AFingerTheCacheRefusesCountsAsABadTemplate)
+{
+    const std::string text = templateOf(fingerImage(110, 2));
+    m_service.set({true, 987654, QStringLiteral("1"), QStringLiteral("1")}); // no such cache
+    const bool stored = m_fingers->StoreRegisteredFinger(QString::fromStdString(text), QStringLiteral("522"),
+                                                         QStringLiteral("4"));
+    m_service.set({true, m_cache, QStringLiteral("1"), QStringLiteral("1")});
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMPLATE WHERE USER_ID=522")), QStringLiteral("1"));
+    EXPECT_EQ(m_observer.added().value(Counter::FingerPrints), 1);
+    EXPECT_EQ(m_observer.added().value(Counter::BadFingerPrint), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SYSLOG WHERE SL_MSG LIKE 'Processregfp AddRegTemplateToFPCacheDB1 Failed.UserID :%522%'")),
+              QStringLiteral("1"));
+}
+
 // An image whose header names more pixels than any sensor has is refused before it is decoded.
 TEST_F(Identification, AnImageBeyondTheLargestSensorIsRefusedUndecoded)
 {
