@@ -1,9 +1,9 @@
 #include "FingerRegistry.h"
 
 #include <QDateTime>
-#include <QSqlQuery>
 
 #include "DuplicateFingerCheck.h"
+#include "EnrolledFingerStore.h"
 #include "EventLog.h"
 #include "FailureText.h"
 #include "Helpers.h"
@@ -62,24 +62,17 @@ bool FingerRegistry::StoreRegisteredFinger(const QString& registrationText, cons
         return false;
     }
     auto index = NextFingerIndex(m_storage, padded);
-    auto known = m_storage.query({QStringLiteral("SELECT USER_ID FROM USER WHERE USER_ID=?"), {padded}});
+    auto known = UserExists(m_storage, padded);
     if (!index || !known) {
         WriteSysLog(m_storage, QStringLiteral("Processregfp AddRegTemplateToFPCacheDB1 Failed.UserID :") + padded
                                    + QStringLiteral(" Error:") + failureText(!index ? index.error() : known.error()));
         return false;
     }
-    const bool isNew = !known->next();
+    const bool isNew = !*known;
     const QString failurePrefix = isNew ? QStringLiteral("Processregfp AddRegTemplateToFPCacheDB1 Failed.UserID :")
                                         : QStringLiteral("Processregfp AddRegTemplateToFPCacheDB2 Failed.UserID :");
-    // The user row and the template go in together or not at all, and are never sent twice: a lost
-    // answer is a failure the terminal sees, not a second finger.
-    const Statement userRow = isNew
-        ? Statement{QStringLiteral("INSERT INTO USER(USER_ID,USER_EMPNO,REG_DATE,USER_ITPL,ZN_ID )VALUES (?, ?, ?, ?, ?)"),
-                    {padded, padded, now(), 1, service.zoneId.isEmpty() ? QStringLiteral("0") : service.zoneId}}
-        : Statement{QStringLiteral("UPDATE USER SET USER_ITPL=USER_ITPL+1 WHERE USER_ID=?"), {padded}};
-    const Statement templateRow{QStringLiteral("INSERT INTO TEMPLATE(USER_ID,TPL_INDEX,TPL_DATA,DATE )VALUES (?, ?, ?, ?)"),
-                                {padded, index->toInt(), registrationText, now()}};
-    if (auto written = m_storage.writeAll({userRow, templateRow}); !written) {
+    const EnrolledFinger finger{padded, isNew, service.zoneId, index->toInt(), registrationText, now()};
+    if (auto written = StoreEnrolledFinger(m_storage, finger); !written) {
         WriteSysLog(m_storage, failurePrefix + padded + QStringLiteral(" Error:") + failureText(written.error()));
         m_log.observer().counterAdded(Counter::BadFingerPrint, 1);
         return false;
@@ -87,33 +80,13 @@ bool FingerRegistry::StoreRegisteredFinger(const QString& registrationText, cons
     m_log.observer().counterAdded(Counter::FingerPrints, 1);
     if (isNew)
         return addToCache(service.cacheHandle, padded, registrationText, failurePrefix);
-    bool zoneOk = false;
-    const QString zone = zoneOfUser(padded, &zoneOk);
+    auto zone = ZoneOfUser(m_storage, padded);
+    if (!zone)
+        WriteSysLog(m_storage, failurePrefix + padded + QStringLiteral(" Error:") + failureText(zone.error()));
     // Stored is stored: a zone that cannot be read now only leaves the cache to the next refresh.
-    if (!zoneOk || zone != service.zoneId)
+    if (!zone || *zone != service.zoneId)
         return true;
     return addToCache(service.cacheHandle, padded, registrationText, failurePrefix);
-}
-
-QString FingerRegistry::zoneOfUser(const QString& paddedId, bool* ok)
-{
-    *ok = false;
-    auto byDepartment = m_storage.query(
-        {QStringLiteral("SELECT ZN.ZN_ID FROM USER ,DEPARTMENT DEP, ZONE ZN  "
-                        "WHERE USER.DEP_ID = DEP.DEP_ID AND DEP.ZN_ID = ZN.ZN_ID AND USER.USER_ID=? "),
-         {paddedId}});
-    if (!byDepartment) {
-        WriteSysLog(m_storage, QStringLiteral("Processregfp AddRegTemplateToFPCacheDB2 Failed.UserID :") + paddedId
-                                   + QStringLiteral(" Error:") + failureText(byDepartment.error()));
-        return {};
-    }
-    *ok = true;
-    if (byDepartment->next())
-        return byDepartment->value(0).toString();
-    auto own = m_storage.query({QStringLiteral("SELECT ZN_ID FROM USER WHERE USER_ID=?"), {paddedId}});
-    if (own && own->next())
-        return own->value(0).toString();
-    return QStringLiteral("0");
 }
 
 bool FingerRegistry::addToCache(int cacheHandle, const QString& paddedId, const QString& text, const QString& failurePrefix)

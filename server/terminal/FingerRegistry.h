@@ -32,7 +32,6 @@ public:
     DuplicateFingerCheck& duplicates() { return m_duplicates; }
 
 private:
-    QString zoneOfUser(const QString& paddedId, bool* ok);
     bool addToCache(int cacheHandle, const QString& paddedId, const QString& text, const QString& failurePrefix);
 
     Storage& m_storage;
