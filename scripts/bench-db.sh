@@ -23,3 +23,28 @@ bench_database_drop() {
   printf "DROP DATABASE IF EXISTS %s;\nDROP USER IF EXISTS '%s'@'localhost';\nDROP USER IF EXISTS '%s'@'127.0.0.1';\n" \
     "$db" "$account" "$account" | mariadb_admin_sql || true
 }
+
+# bench_workspace_open DB ACCOUNT DBSETUP: a scratch folder ($WORK) for the run's settings, runtime files and logs,
+# the private MariaDB running and DB made. When the script ends, a server in $SERVER_PID is stopped and all of it is
+# undone (the database and account dropped, MariaDB stopped if this run started it, the folder removed).
+bench_workspace_open() {
+  BENCH_DB="$1"
+  BENCH_ACCOUNT="$2"
+  WORK="$(mktemp -d)"
+  SERVER_PID=""
+  trap bench_workspace_close EXIT
+  mariadb_ensure_running
+  mkdir -p "$WORK/config" "$WORK/runtime" "$WORK/data" "$WORK/log"
+  chmod 700 "$WORK/runtime"
+  export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" XDG_DATA_HOME="$WORK/data"
+  bench_database_create "$BENCH_DB" "$BENCH_ACCOUNT" "$3"
+}
+
+bench_workspace_close() {
+  local rc=$?
+  [ -n "${SERVER_PID:-}" ] && kill -TERM "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null
+  bench_database_drop "$BENCH_DB" "$BENCH_ACCOUNT"
+  mariadb_stop_if_started
+  rm -rf "$WORK"
+  exit "$rc"
+}

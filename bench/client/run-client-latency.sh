@@ -32,25 +32,8 @@ for program in "$SERVER" "$DBSETUP" "$SYNTH" "$GALLERY" "$LATENCY"; do
   [ -x "$program" ] || { echo "$program is missing; build it first" >&2; exit 1; }
 done
 
-WORK="$(mktemp -d)"
-SERVER_PID=""
-finish() {
-  local rc=$?
-  [ -n "$SERVER_PID" ] && kill -TERM "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null
-  bench_database_drop "$DB" "$ACCOUNT"
-  mariadb_stop_if_started
-  rm -rf "$WORK"
-  exit "$rc"
-}
-trap finish EXIT
-
-mariadb_ensure_running
-mkdir -p "$WORK/config" "$WORK/runtime" "$WORK/data" "$WORK/log"
-chmod 700 "$WORK/runtime"
-export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" XDG_DATA_HOME="$WORK/data"
+bench_workspace_open "$DB" "$ACCOUNT" "$DBSETUP"
 export TAVO_LOOPBACK_ONLY=1
-
-bench_database_create "$DB" "$ACCOUNT" "$DBSETUP"
 
 {
   echo "INSERT INTO ZONE(ZN_ID, ZN_NAME) VALUES (1, 'Bench');"

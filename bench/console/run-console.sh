@@ -30,23 +30,8 @@ for program in "$CONSOLE" "$DBSETUP" "$TERMINAL" "$SYNTH" "$GALLERY"; do
   [ -x "$program" ] || { echo "$program is missing; build it first" >&2; exit 1; }
 done
 
-WORK="$(mktemp -d)"
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (package xvfb)" >&2; exit 1; }
-finish() {
-  local rc=$?
-  bench_database_drop "$DB" "$ACCOUNT"
-  mariadb_stop_if_started
-  rm -rf "$WORK"
-  exit "$rc"
-}
-trap finish EXIT
-
-mariadb_ensure_running
-mkdir -p "$WORK/config" "$WORK/runtime" "$WORK/data" "$WORK/log"
-chmod 700 "$WORK/runtime"
-export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" XDG_DATA_HOME="$WORK/data"
-
-bench_database_create "$DB" "$ACCOUNT" "$DBSETUP"
+bench_workspace_open "$DB" "$ACCOUNT" "$DBSETUP"
 
 # Terminals 127.0.0.2 .. 127.0.0.(K+1), enabled; room for all of them at once on the terminal port.
 {

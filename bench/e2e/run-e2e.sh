@@ -33,24 +33,7 @@ for program in "$SERVER" "$DBSETUP" "$TERMINAL" "$SYNTH" "$GALLERY"; do
   [ -x "$program" ] || { echo "$program is missing; build it first" >&2; exit 1; }
 done
 
-WORK="$(mktemp -d)"
-SERVER_PID=""
-finish() {
-  local rc=$?
-  [ -n "$SERVER_PID" ] && kill -TERM "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null
-  bench_database_drop "$DB" "$ACCOUNT"
-  mariadb_stop_if_started
-  rm -rf "$WORK"
-  exit "$rc"
-}
-trap finish EXIT
-
-mariadb_ensure_running
-mkdir -p "$WORK/config" "$WORK/runtime" "$WORK/data" "$WORK/log"
-chmod 700 "$WORK/runtime"
-export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" XDG_DATA_HOME="$WORK/data"
-
-bench_database_create "$DB" "$ACCOUNT" "$DBSETUP"
+bench_workspace_open "$DB" "$ACCOUNT" "$DBSETUP"
 
 # Terminals 127.0.0.2 .. 127.0.0.(K+1), enabled; room for all of them at once on the terminal port.
 {
