@@ -47,6 +47,11 @@ Result<Features> extractFeatures(const Image& image) { return extractFeatures(im
 
 Result<Features> extractFeatures(const Image& image, const ExtractorOptions& options)
 {
+    return extractFeatures(image, options, nullptr);
+}
+
+Result<Features> extractFeatures(const Image& image, const ExtractorOptions& options, ExtractionTrace* trace)
+{
     if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
         return makeError(ErrorCode::InvalidArgument, "empty or inconsistent image");
     const int dpi = image.dpi > 0 ? image.dpi : kWorkingDpi;
@@ -72,6 +77,10 @@ Result<Features> extractFeatures(const Image& image, const ExtractorOptions& opt
     const OrientationField greyField = estimateOrientation(norm.plane);
     const Plane<std::uint8_t> mask = segmentPrint(norm.contrast, greyField);
     features.quality = imageQuality(greyField, mask);
+    if (trace) {
+        trace->scale = scale;
+        trace->blockMask = mask;
+    }
     if (features.quality == 0)
         return features;
 
@@ -93,6 +102,13 @@ Result<Features> extractFeatures(const Image& image, const ExtractorOptions& opt
     }
     Skeleton& skeleton = work.skeleton;
     thinRidges(enhanced, mask, skeleton, work.thinning);
+    if (trace) {
+        trace->filtered = enhanced;
+        trace->ridges.assign(grey.width, grey.height);
+        for (int y = 0; y < grey.height; ++y)
+            for (int x = 0; x < grey.width; ++x)
+                trace->ridges.at(x, y) = static_cast<std::uint8_t>(skeleton.on(x, y));
+    }
     const std::vector<Candidate> candidates = detectMinutiae(skeleton, field, mask);
     const FilterContext context{mask, period, field, grey.width, grey.height};
     const FilterContext greyContext{mask, period, greyField, grey.width, grey.height};
