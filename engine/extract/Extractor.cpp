@@ -41,6 +41,17 @@ struct Workspace {
     Skeleton skeleton;
     ThinningScratch thinning;
 };
+// Zeroes the filtered image outside the print's blocks.
+void clearOutside(const Plane<std::uint8_t>& mask, Plane<float>& img)
+{
+    for (int y = 0; y < img.height; ++y) {
+        float* row = img.row(y);
+        const int by = y / kBlockSize;
+        for (int bx = 0; bx < mask.width; ++bx)
+            if (!mask.at(bx, by))
+                std::fill(row + bx * kBlockSize, row + std::min(img.width, (bx + 1) * kBlockSize), 0.0f);
+    }
+}
 } // namespace
 
 Result<Features> extractFeatures(const Image& image) { return extractFeatures(image, ExtractorOptions{}); }
@@ -75,7 +86,7 @@ Result<Features> extractFeatures(const Image& image, const ExtractorOptions& opt
     // The grey image's own field: it says how clear the ridges really are, which the print's
     // outline and every quality judgement rest on.
     const OrientationField greyField = estimateOrientation(norm.plane);
-    const Plane<std::uint8_t> mask = segmentPrint(norm.contrast, greyField);
+    Plane<std::uint8_t> mask = segmentPrint(norm.contrast, greyField);
     features.quality = imageQuality(greyField, mask);
     if (trace) {
         trace->scale = scale;
@@ -89,6 +100,11 @@ Result<Features> extractFeatures(const Image& image, const ExtractorOptions& opt
     padForEnhancement(norm.plane, mask.width, mask.height, work.padded);
     Plane<float>& enhanced = work.enhanced;
     enhanceRidges(work.padded, field, period, mask, enhanced);
+    // Blocks the filter could make no ridges of leave the print before anything is measured on them.
+    mask = keepFilteredRidges(mask, norm.plane, enhanced);
+    clearOutside(mask, enhanced);
+    if (trace)
+        trace->blockMask = mask;
     // The filtered ridges are far cleaner than the grey image the field was measured on: measured
     // again on them, over a narrower window that keeps the curvature near cores and deltas, the
     // field is truer, and filtering the grey image again with it gives truer ridges.

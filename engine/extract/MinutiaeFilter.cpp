@@ -9,9 +9,13 @@ namespace fp {
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 // Minutiae closer than this to the background are mostly where ridges leave the captured area.
-constexpr float kBorderDistance = 10.0f;
+// The print's outline follows the blocks where the ridge filter found ridges, so its faint rim is
+// already outside it and the guard is shorter than a ridge period (at 10 px, a period, FVC average
+// EER 2.20% against 2.09% at 7; 7 px alone, on the contrast outline, kept too much of a capacitive
+// print's faded rim).
+constexpr float kBorderDistance = 7.0f;
 // Forks are rarely made by the edge itself, so they may sit closer to it.
-constexpr float kForkBorderDistance = 8.0f;
+constexpr float kForkBorderDistance = 5.6f;
 // How far beyond an ending its ridge is followed to see whether it runs off the print.
 constexpr float kEdgeRunOut = 24.0f;
 // Coherence below which the skeleton is more noise than ridge.

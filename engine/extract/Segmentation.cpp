@@ -1,5 +1,7 @@
 #include "extract/Segmentation.h"
 
+#include "extract/BlockGrid.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -14,6 +16,9 @@ constexpr float kMinSpread = 6.0f;
 constexpr float kRelativeSpread = 0.3f;
 // Random texture scores about 0.05 over a 40 px window; even blotchy ridges 0.3 or more.
 constexpr float kMinCoherence = 0.15f;
+// A print block keeps this share of the filtered-energy ratio of the print's best-ridged blocks
+// (the 90th percentile).
+constexpr float kRelativeRidgeEnergy = 0.15f;
 // Closing radius in blocks: bridges the dry or smudged patches inside a print.
 constexpr int kCloseRadius = 2;
 
@@ -131,9 +136,59 @@ Plane<std::uint8_t> segmentPrint(const BlockContrast& contrast, const Orientatio
     for (std::size_t i = 0; i < mask.data.size(); ++i)
         mask.data[i] = static_cast<std::uint8_t>(contrast.ridgeSpread.data[i] >= threshold &&
                                                  field.wideCoherence.data[i] >= kMinCoherence);
+    return solidRegion(mask, true);
+}
+
+Plane<std::uint8_t> keepFilteredRidges(const Plane<std::uint8_t>& mask, const Plane<float>& normalized,
+                                       const Plane<float>& filtered)
+{
+    const int cols = mask.width, rows = mask.height;
+    Plane<float> in(cols, rows), out(cols, rows);
+    for (int y = 0; y < normalized.height; ++y) {
+        const float* a = normalized.row(y);
+        const float* b = filtered.row(y);
+        const int by = y / kBlockSize;
+        for (int bx = 0; bx < cols; ++bx) {
+            if (!mask.at(bx, by))
+                continue;
+            float sa = 0, sb = 0;
+            const int x1 = std::min(normalized.width, (bx + 1) * kBlockSize);
+            for (int x = bx * kBlockSize; x < x1; ++x) {
+                sa += a[x] * a[x];
+                sb += b[x] * b[x];
+            }
+            in.at(bx, by) += sa;
+            out.at(bx, by) += sb;
+        }
+    }
+    // Over the print's own blocks only, so the edge of the print is judged by what lies inside it.
+    const Plane<float> inSum = boxSumBlocks(in, 1);
+    const Plane<float> outSum = boxSumBlocks(out, 1);
+    Plane<float> ratio(cols, rows);
+    std::vector<float> ratios;
+    for (std::size_t i = 0; i < ratio.data.size(); ++i) {
+        if (!mask.data[i] || inSum.data[i] <= 0)
+            continue;
+        ratio.data[i] = outSum.data[i] / inSum.data[i];
+        ratios.push_back(ratio.data[i]);
+    }
+    if (ratios.empty())
+        return mask;
+    const auto nth = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() * 9 / 10);
+    std::nth_element(ratios.begin(), nth, ratios.end());
+    const float threshold = kRelativeRidgeEnergy * *nth;
+    Plane<std::uint8_t> kept(cols, rows);
+    for (std::size_t i = 0; i < kept.data.size(); ++i)
+        kept.data[i] = static_cast<std::uint8_t>(mask.data[i] && ratio.data[i] >= threshold);
+    // A blotch inside the print stays out: a hole where the filter found no ridges is no print.
+    return solidRegion(std::move(kept), false);
+}
+
+Plane<std::uint8_t> solidRegion(Plane<std::uint8_t> mask, bool fillHoles)
+{
+    const int cols = mask.width, rows = mask.height;
     mask = majority(majority(mask));
     mask = close(mask, kCloseRadius);
-
     // One finger, one region: keep the largest and give it back the holes that noise punched in it.
     Plane<int> labels;
     const std::vector<int> sizes = label(mask, 1, labels);
@@ -142,6 +197,8 @@ Plane<std::uint8_t> segmentPrint(const BlockContrast& contrast, const Orientatio
     const int best = static_cast<int>(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
     for (std::size_t i = 0; i < mask.data.size(); ++i)
         mask.data[i] = static_cast<std::uint8_t>(labels.data[i] == best);
+    if (!fillHoles)
+        return mask;
     Plane<int> holes;
     label(mask, 0, holes);
     std::vector<std::uint8_t> touchesEdge(static_cast<std::size_t>(cols * rows + 1), 0);
