@@ -28,11 +28,16 @@ MatchTemplate::Places placesOf(const std::vector<PreparedMinutia>& all) {
         x1 = std::max(x1, m.x), y1 = std::max(y1, m.y);
     }
     p.cell = std::max(MatchTemplate::kPlaceCell, std::max(x1 - p.x0, y1 - p.y0) / (MatchTemplate::kMaxPlaceColumns - 1));
-    const float cell = p.cell;
-    p.columns = static_cast<int>((x1 - p.x0) / cell) + 1;
-    p.rows = static_cast<int>((y1 - p.y0) / cell) + 1;
+    // Clamped, so that coordinates too large to subtract (a template scaled past float range) still land
+    // in a cell.
+    const auto slot = [&](float v, float origin) {
+        const float f = (v - origin) / p.cell;
+        return f >= 0.0f ? static_cast<int>(std::min(f, static_cast<float>(MatchTemplate::kMaxPlaceColumns - 1))) : 0;
+    };
+    p.columns = slot(x1, p.x0) + 1;
+    p.rows = slot(y1, p.y0) + 1;
     const auto cellOf = [&](const PreparedMinutia& m) {
-        return static_cast<std::size_t>(static_cast<int>((m.y - p.y0) / cell) * p.columns + static_cast<int>((m.x - p.x0) / cell));
+        return static_cast<std::size_t>(std::min(slot(m.y, p.y0), p.rows - 1) * p.columns + std::min(slot(m.x, p.x0), p.columns - 1));
     };
     p.start.assign(static_cast<std::size_t>(p.columns * p.rows) + 1, 0);
     for (const PreparedMinutia& m : all) ++p.start[cellOf(m) + 1];
@@ -76,10 +81,11 @@ MatchTemplate prepareTemplate(const Features& features) {
     points.reserve(chosen.size());
     for (const Minutia* mp : chosen) {
         const Minutia& m = *mp;
-        if (!std::isfinite(m.x) || !std::isfinite(m.y) || !std::isfinite(m.angle)) continue;
+        const auto x = static_cast<float>(m.x * scale), y = static_cast<float>(-m.y * scale);
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(m.angle)) continue; // also beyond float range once scaled
         double a = std::fmod(static_cast<double>(m.angle), kTwoPi);
         if (a < 0) a += kTwoPi;
-        all.push_back({static_cast<float>(m.x * scale), static_cast<float>(-m.y * scale), static_cast<float>(a)});
+        all.push_back({x, y, static_cast<float>(a)});
         points.push_back({all.back().x, all.back().y});
     }
     ConvexHull hull(std::move(points));

@@ -158,6 +158,11 @@ TEST(Matcher, DegenerateTemplatesGiveZero) {
     EXPECT_EQ(fp::matchScore(full, fp::prepareTemplate(one)), 0);
     EXPECT_EQ(fp::matchScore(fp::prepareTemplate(none), fp::prepareTemplate(none)), 0);
     EXPECT_GE(fp::matchScore(fp::prepareTemplate(nan), fp::prepareTemplate(randomFinger(6))), kMateScore);
+    // One minutia beyond float range once scaled to 500 dpi: the others still match.
+    fp::Features far = randomFinger(6), near = randomFinger(6);
+    far.dpi = near.dpi = 250;
+    far.minutiae[0].x = 3e38f;
+    EXPECT_GE(fp::matchScore(fp::prepareTemplate(far), fp::prepareTemplate(near)), kMateScore);
 }
 
 TEST(Matcher, OversizedTemplatesAreBounded) {
