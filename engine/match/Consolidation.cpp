@@ -1,4 +1,5 @@
 #include "match/Consolidation.h"
+#include "match/MatedMinutiae.h"
 #include "match/PairAngles.h"
 
 #include <algorithm>
@@ -71,9 +72,10 @@ float compatibility(const ChosenMinutiae& m, std::size_t t, std::size_t k, float
 
 } // namespace
 
-double consolidate(const MatchTemplate& a, const MatchTemplate& b, std::vector<CandidatePair>& pairs) {
+MatchEvidence consolidate(const MatchTemplate& a, const MatchTemplate& b, std::vector<CandidatePair>& pairs) {
+    MatchEvidence evidence;
     const std::size_t minSize = std::min(a.size(), b.size());
-    if (minSize == 0 || pairs.empty()) return 0.0;
+    if (minSize == 0 || pairs.empty()) return evidence;
     // The strongest pairs take part, each minutia in one pair at most (greedy, strongest first). A
     // counting sort on 1/256 steps of similarity orders the pairs in linear time.
     const std::size_t count = pairs.size();
@@ -151,16 +153,34 @@ double consolidate(const MatchTemplate& a, const MatchTemplate& b, std::vector<C
     // The pairs that kept most of their strength decide.
     struct Ranked {
         float efficiency, strength;
+        std::uint16_t pair;
     };
     thread_local std::vector<Ranked> ranked;
     ranked.clear();
-    for (std::size_t t = 0; t < nR; ++t) ranked.push_back({initial[t] > 0 ? lambda[t] / initial[t] : 0.0f, lambda[t]});
+    for (std::size_t t = 0; t < nR; ++t)
+        ranked.push_back({initial[t] > 0 ? lambda[t] / initial[t] : 0.0f, lambda[t], static_cast<std::uint16_t>(t)});
     const std::size_t take = std::min(nP, ranked.size());
     std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(take), ranked.end(),
                       [](const Ranked& x, const Ranked& y) { return x.efficiency > y.efficiency; });
     double sum = 0;
-    for (std::size_t t = 0; t < take; ++t) sum += ranked[t].strength;
-    return sum / static_cast<double>(nP);
+    std::array<Anchor, kMaxPairs> anchors;
+    for (std::size_t t = 0; t < take; ++t) {
+        sum += ranked[t].strength;
+        const CandidatePair& p = all[ranked[t].pair];
+        anchors[t] = {p.a, p.b, ranked[t].strength};
+    }
+    evidence.local = sum / static_cast<double>(nP);
+    evidence.pairs = static_cast<int>(nR);
+    thread_local std::vector<Anchor> paired;
+    paired.clear();
+    for (std::size_t t = 0; t < nR; ++t) paired.push_back({all[t].a, all[t].b, all[t].similarity});
+    const SharedMinutiae shared = shareMinutiae(a, b, std::span(anchors.data(), take), paired);
+    evidence.mated = shared.mated;
+    evidence.commonA = shared.commonA;
+    evidence.commonB = shared.commonB;
+    evidence.densityA = a.density();
+    evidence.densityB = b.density();
+    return evidence;
 }
 
 } // namespace fp

@@ -47,6 +47,16 @@ ConvexHull::ConvexHull(std::vector<Point2> points) {
     }
 }
 
+double ConvexHull::surface() const {
+    if (m_edges.empty()) return 0.0;
+    double twice = 0;
+    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+        const Point2 a = m_vertices[i], b = m_vertices[(i + 1) % m_vertices.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) / 2;
+}
+
 bool ConvexHull::containsDisc(Point2 p, double radius, double margin) const {
     if (m_edges.empty()) return false;
     for (const Edge& e : m_edges)

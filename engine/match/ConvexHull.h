@@ -14,6 +14,7 @@ struct Point2 {
 
 class ConvexHull {
 public:
+    ConvexHull() = default; // no area: contains nothing
     explicit ConvexHull(std::vector<Point2> points);
 
     // True when p lies inside the hull grown by margin. The grown hull keeps sharp corners (a point
@@ -25,6 +26,10 @@ public:
     // contains() for many points at once: inside[i] is cleared for each point (xs[i], ys[i]) outside.
     void keepInside(std::span<const float> xs, std::span<const float> ys, double margin,
                     std::span<std::uint8_t> inside) const;
+
+    // The hull's own area (without a margin); 0 for fewer than three points.
+    double surface() const;
+    std::size_t memoryBytes() const { return m_vertices.capacity() * sizeof(Point2) + m_edges.capacity() * sizeof(Edge); }
 
 private:
     struct Edge {

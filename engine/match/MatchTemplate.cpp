@@ -18,10 +18,48 @@ struct Neighbour {
     const LayerWeights* weight;
 };
 
+MatchTemplate::Places placesOf(const std::vector<PreparedMinutia>& all) {
+    MatchTemplate::Places p;
+    if (all.empty()) return p;
+    float x1 = all[0].x, y1 = all[0].y;
+    p.x0 = x1, p.y0 = y1;
+    for (const PreparedMinutia& m : all) {
+        p.x0 = std::min(p.x0, m.x), p.y0 = std::min(p.y0, m.y);
+        x1 = std::max(x1, m.x), y1 = std::max(y1, m.y);
+    }
+    p.cell = std::max(MatchTemplate::kPlaceCell, std::max(x1 - p.x0, y1 - p.y0) / (MatchTemplate::kMaxPlaceColumns - 1));
+    // Clamped, so that coordinates too large to subtract (a template scaled past float range) still land
+    // in a cell.
+    const auto slot = [&](float v, float origin) {
+        const float f = (v - origin) / p.cell;
+        return f >= 0.0f ? static_cast<int>(std::min(f, static_cast<float>(MatchTemplate::kMaxPlaceColumns - 1))) : 0;
+    };
+    p.columns = slot(x1, p.x0) + 1;
+    p.rows = slot(y1, p.y0) + 1;
+    const auto cellOf = [&](const PreparedMinutia& m) {
+        return static_cast<std::size_t>(std::min(slot(m.y, p.y0), p.rows - 1) * p.columns + std::min(slot(m.x, p.x0), p.columns - 1));
+    };
+    p.start.assign(static_cast<std::size_t>(p.columns * p.rows) + 1, 0);
+    for (const PreparedMinutia& m : all) ++p.start[cellOf(m) + 1];
+    for (std::size_t k = 1; k < p.start.size(); ++k) p.start[k] = static_cast<std::uint16_t>(p.start[k] + p.start[k - 1]);
+    p.placed.resize(all.size());
+    std::vector<std::uint16_t> fill(p.start.begin(), p.start.end() - 1);
+    for (std::size_t i = 0; i < all.size(); ++i) p.placed[fill[cellOf(all[i])]++] = static_cast<std::uint8_t>(i);
+    for (const std::uint8_t i : p.placed) {
+        p.x.push_back(all[i].x);
+        p.y.push_back(all[i].y);
+        p.angle.push_back(all[i].angle);
+    }
+    return p;
+}
+
 } // namespace
 
 std::size_t MatchTemplate::memoryBytes() const {
-    return sizeof(*this) + m_minutiae.capacity() * sizeof(PreparedMinutia) +
+    return sizeof(*this) + (m_minutiae.capacity() + m_allMinutiae.capacity()) * sizeof(PreparedMinutia) +
+           m_places.start.capacity() * sizeof(std::uint16_t) + m_places.placed.capacity() +
+           (m_places.x.capacity() + m_places.y.capacity() + m_places.angle.capacity()) * sizeof(float) +
+           m_area.memoryBytes() +
            (m_cells.capacity() + m_masks.capacity()) * sizeof(std::uint64_t) +
            (m_validCounts.capacity() + m_setCounts.capacity()) * sizeof(std::uint16_t);
 }
@@ -43,13 +81,14 @@ MatchTemplate prepareTemplate(const Features& features) {
     points.reserve(chosen.size());
     for (const Minutia* mp : chosen) {
         const Minutia& m = *mp;
-        if (!std::isfinite(m.x) || !std::isfinite(m.y) || !std::isfinite(m.angle)) continue;
+        const auto x = static_cast<float>(m.x * scale), y = static_cast<float>(-m.y * scale);
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(m.angle)) continue; // also beyond float range once scaled
         double a = std::fmod(static_cast<double>(m.angle), kTwoPi);
         if (a < 0) a += kTwoPi;
-        all.push_back({static_cast<float>(m.x * scale), static_cast<float>(-m.y * scale), static_cast<float>(a)});
+        all.push_back({x, y, static_cast<float>(a)});
         points.push_back({all.back().x, all.back().y});
     }
-    const ConvexHull hull(std::move(points));
+    ConvexHull hull(std::move(points));
     // Sorted by direction, the minutiae a given minutia may pair with form one circular run.
     std::sort(all.begin(), all.end(), [](const PreparedMinutia& p, const PreparedMinutia& q) { return p.angle < q.angle; });
 
@@ -158,6 +197,10 @@ MatchTemplate prepareTemplate(const Features& features) {
         for (const std::uint64_t w : bits) set += std::popcount(w);
         t.m_setCounts.push_back(static_cast<std::uint16_t>(set));
     }
+    t.m_density = static_cast<float>(static_cast<double>(all.size()) / std::max(hull.surface(), MatchTemplate::kMinArea));
+    t.m_places = placesOf(all);
+    t.m_allMinutiae = std::move(all);
+    t.m_area = std::move(hull);
     return t;
 }
 

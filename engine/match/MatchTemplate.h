@@ -3,6 +3,7 @@
 // bit-vector cylinder (local descriptor) per usable minutia. Immutable once made, so one prepared
 // template may be compared from any number of threads.
 #include "core/Features.h"
+#include "match/ConvexHull.h"
 #include "match/CylinderParams.h"
 
 #include <cstdint>
@@ -29,6 +30,26 @@ public:
     bool empty() const { return m_minutiae.empty(); }
     const PreparedMinutia& minutia(std::size_t i) const { return m_minutiae[i]; }
     std::span<const PreparedMinutia> minutiae() const { return m_minutiae; }
+    // Every minutia of the print, those without a cylinder too (near the edge, or alone), and the
+    // print's area (their convex hull): for counting the minutiae two aligned prints share.
+    std::span<const PreparedMinutia> allMinutiae() const { return m_allMinutiae; }
+    const ConvexHull& area() const { return m_area; }
+    // allMinutiae() by place: square cells of `cell` pixels (at least kPlaceCell) from (x0, y0), row by
+    // row; cell k = cy * columns + cx holds entries start[k] .. start[k + 1] of the arrays below (the
+    // minutia's index in allMinutiae() and its position and direction).
+    static constexpr float kPlaceCell = 20.0f;
+    static constexpr int kMaxPlaceColumns = 64; // so that a template with absurd coordinates stays small
+    struct Places {
+        float x0 = 0, y0 = 0, cell = kPlaceCell;
+        int columns = 0, rows = 0;
+        std::vector<std::uint16_t> start;
+        std::vector<std::uint8_t> placed;
+        std::vector<float> x, y, angle;
+    };
+    const Places& places() const { return m_places; }
+    // Minutiae per square pixel of the print's area (the area taken as at least kMinArea).
+    float density() const { return m_density; }
+    static constexpr double kMinArea = 1000.0;
 
     std::span<const std::uint64_t> cells(std::size_t i) const {
         return {m_cells.data() + i * mcc::kCylinderWords, mcc::kCylinderWords};
@@ -51,6 +72,10 @@ private:
     friend MatchTemplate prepareTemplate(const Features& features);
 
     std::vector<PreparedMinutia> m_minutiae;
+    std::vector<PreparedMinutia> m_allMinutiae;
+    Places m_places;
+    float m_density = 0;
+    ConvexHull m_area;
     std::vector<std::uint64_t> m_cells;      // kCylinderWords per minutia: layer-major, then spatial cells
     static constexpr std::size_t kMaskStride = 2 * mcc::kSpatialWords;
     std::vector<std::uint64_t> m_masks;      // per minutia: cells inside radius and print area, twice

@@ -10,32 +10,30 @@ namespace {
 
 // Impostor similarity reaching each score, i.e. the (1 - 10^(-score/10)) quantile of impostor
 // comparisons. Up to 40 the stricter of two measurements: the 49,920 real different-finger pairs of the
-// four FVC2002 B ISO template sets (match_calibrate 12), and the 106,880 different-finger pairs of our
-// own extractor's minutiae on six real sets (fp-eval --cross: FVC2002 DB1-3_B and FVC2000 DB1-3_B, within
-// and across sets), which is the stricter from 30 up. 45 and 50 from the ISO sets' pairs plus each real
-// impression against mirrored, jittered copies of the others (1,248,000 in all), shifted by the 0.0062
-// that our extractor's real pairs needed more at 40; the knot of 50 keeps the step from 45 at least as
-// large as the step before (the measured one is a little smaller), as the tail does.
+// four FVC2002 B ISO template sets (match_calibrate 12), and the 106,880 different-finger pairs of our own
+// extractor's minutiae on six real sets (fp-pairs: FVC2002 DB1-3_B and FVC2000 DB1-3_B, within and across
+// sets), which is the stricter from 20 up. 45 and 50 lie beyond what those pairs can measure; each step
+// of 5 there needs at least as much more similarity as the step from 35 to 40 did (the measured tail of
+// the ISO sets with mirrored copies, 1,248,000 comparisons, bends less: its steps are 0.0078 and 0.0071).
 constexpr std::array<std::pair<double, double>, 11> kKnots = {{
     {0.0, 0.0},
-    {0.028258, 5},
-    {0.031305, 10},
-    {0.034544, 15},
-    {0.038506, 20},
-    {0.043665, 25},
-    {0.049793, 30},
-    {0.055608, 35},
-    {0.065902, 40},
-    {0.073120, 45},
-    {0.080320, 50},
+    {0.035939, 5},
+    {0.042131, 10},
+    {0.048147, 15},
+    {0.054975, 20},
+    {0.062701, 25},
+    {0.070720, 30},
+    {0.079517, 35},
+    {0.089993, 40},
+    {0.100469, 45},
+    {0.110945, 50},
 }};
 
-// Beyond the measurable rates the tail follows score = a * (similarity - s0)^p, fitted to the knots
-// above (largest residual 0.8 score points; s0 moved with the knot of 50 when the matcher learnt to
-// allow for stretched skin); it is continued from the last knot.
-constexpr double kTailA = 337.5;
-constexpr double kTailS0 = 0.03366;
-constexpr double kTailP = 0.62;
+// Beyond the measurable rates the tail follows score = a * (similarity - s0)^p, fitted to the knots from
+// 25 up (largest residual 0.2 score points); it is continued from the last knot.
+constexpr double kTailA = 265.2;
+constexpr double kTailS0 = 0.0376;
+constexpr double kTailP = 0.64;
 constexpr double kMaxScore = 200;
 
 double tail(double s) { return kTailA * std::pow(s - kTailS0, kTailP); }

@@ -37,6 +37,10 @@ constexpr double kMaxAverageFmr1000 = 0.140;
 // scores below 50: measured 2026-12-13 0 / 2 / 12 / 6%, average 5.0% (10 of 200); with the main view
 // alone, as before templates had views, 4 / 2 / 16 / 18%, average 10%.
 constexpr double kMaxAverageEnrolledBelow50 = 0.065;
+// Single impressions against every later impression of the same finger, genuine scores below 50: measured
+// 2026-12-13 5.4 / 6.8 / 17.9 / 14.3%, average 11.1%; before the score counted the minutiae both prints
+// share, 8.6 / 7.1 / 18.9 / 17.1%, average 13.0%.
+constexpr double kMaxAverageBelow50 = 0.12;
 
 std::filesystem::path setFolder(const char* name) {
     return std::filesystem::path(TAVO_FINGERPRINTS_DIR) / "fvc2002" / name;
@@ -94,10 +98,13 @@ TEST(FvcAccuracyAverage, StaysWithinBounds) {
     const ErrorRates average = averageRates(sets, true);
     EXPECT_LE(average.eer, kMaxAverageEer);
     EXPECT_LE(average.fmr1000, kMaxAverageFmr1000);
-    double enrolledBelow50 = 0;
-    for (const auto& set : sets)
+    double enrolledBelow50 = 0, below50 = 0;
+    for (const auto& set : sets) {
         enrolledBelow50 += falseNonMatchRate(set.enrolledGenuine, 50) / static_cast<double>(sets.size());
+        below50 += falseNonMatchRate(set.genuine, 50) / static_cast<double>(sets.size());
+    }
     EXPECT_LE(enrolledBelow50, kMaxAverageEnrolledBelow50);
+    EXPECT_LE(below50, kMaxAverageBelow50);
 }
 
 } // namespace

@@ -44,7 +44,7 @@ Expected reference(const fp::MatchTemplate& a, const fp::MatchTemplate& b) {
             if (const float s = fp::cylinderSimilarity(a, i, b, j); s > 0)
                 e.pairs.push_back({s, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
     std::vector<fp::CandidatePair> consolidated = e.pairs;
-    e.similarity = fp::consolidate(a, b, consolidated);
+    e.similarity = fp::similarityOf(fp::consolidate(a, b, consolidated));
     return e;
 }
 

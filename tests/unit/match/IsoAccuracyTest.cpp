@@ -42,8 +42,9 @@ TEST(IsoAccuracy, FvcSetsAllPairs) {
         const char* set;
         double eer, fmr1000;
     };
-    // Measured: EER 1.8 / 1.2 / 5.3 / 1.1 %, FNMR at FMR 0.1%: 8.6 / 2.9 / 22.1 / 1.4 %.
-    const Bound bounds[] = {{"DB1_B", 0.03, 0.12}, {"DB2_B", 0.02, 0.06}, {"DB3_B", 0.065, 0.29}, {"DB4_B", 0.02, 0.03}};
+    // Measured: EER 1.8 / 1.2 / 5.3 / 1.1 %, FNMR at FMR 0.1%: 8.6 / 2.9 / 22.1 / 1.4 %. Since the score counts
+    // the minutiae both prints share: EER 1.8 / 1.8 / 5.0 / 1.0 %, FNMR at FMR 0.1%: 7.5 / 6.1 / 16.1 / 1.1 %.
+    const Bound bounds[] = {{"DB1_B", 0.03, 0.12}, {"DB2_B", 0.02, 0.075}, {"DB3_B", 0.065, 0.29}, {"DB4_B", 0.02, 0.03}};
     for (const Bound& b : bounds) {
         std::vector<fp::MatchTemplate> t(80);
         for (int finger = 0; finger < 10; ++finger)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,6 +80,63 @@ TEST_P(ManyMinutiae, SharedHalfStillMatches) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, ManyMinutiae, ::testing::Values(80, 120, 160));
 
+// A second impression of a 60-minutia print, turned, moved and stretched, each minutia found a few pixels
+// off, sharing `shared` of its minutiae with the first; `spurious` false minutiae (a wet or scarred press)
+// lie among them and change every minutia's neighbourhood.
+fp::Features sharingImpression(const fp::Features& finger, int shared, int spurious) {
+    fp::Features second = transformed(finger, 20, 15, -10, 6);
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> shift(-4.0f, 4.0f), turn(-0.2f, 0.2f);
+    for (fp::Minutia& m : second.minutiae) {
+        m.x += shift(rng);
+        m.y += shift(rng);
+        m.angle = std::fmod(m.angle + turn(rng) + 2 * std::numbers::pi_v<float>, 2 * std::numbers::pi_v<float>);
+    }
+    std::shuffle(second.minutiae.begin(), second.minutiae.end(), rng);
+    second.minutiae.resize(static_cast<std::size_t>(shared));
+    const fp::Features others = transformed(randomFinger(22, 120), 20, 15, -10);
+    const std::size_t wanted = second.minutiae.size() + static_cast<std::size_t>(spurious);
+    for (const fp::Minutia& m : others.minutiae) {
+        if (second.minutiae.size() >= wanted) break;
+        bool spaced = true;
+        for (const fp::Minutia& o : second.minutiae) spaced = spaced && std::hypot(o.x - m.x, o.y - m.y) >= 10;
+        if (spaced) second.minutiae.push_back(m);
+    }
+    return second;
+}
+
+struct SharedCase {
+    int shared, spurious;
+    int atLeast; // the score the shared minutiae are worth
+};
+
+class SharedMinutiae : public ::testing::TestWithParam<SharedCase> {};
+
+TEST_P(SharedMinutiae, EveryFurtherSharedMinutiaAddsEvidence) {
+    const SharedCase c = GetParam();
+    const fp::Features finger = randomFinger(21, 60);
+    const auto first = fp::prepareTemplate(finger);
+    const int score = fp::matchScore(first, fp::prepareTemplate(sharingImpression(finger, c.shared, c.spurious)));
+    const int fewer = fp::matchScore(first, fp::prepareTemplate(sharingImpression(finger, c.shared - 8, c.spurious)));
+    EXPECT_GE(score, c.atLeast) << "8 fewer shared: " << fewer;
+    EXPECT_GT(score, fewer + 3) << "8 more shared minutiae";
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SharedMinutiae,
+                         ::testing::Values(SharedCase{32, 0, 100}, SharedCase{24, 30, kMateScore},
+                                           SharedCase{32, 30, kZoneScore}, SharedCase{40, 60, 80}));
+
+TEST(Matcher, EvidenceCountsTheMinutiaeBothPrintsShare) {
+    const fp::Features finger = randomFinger(21, 60);
+    const auto first = fp::prepareTemplate(finger);
+    for (const int shared : {16, 32, 48}) {
+        const fp::MatchEvidence e = fp::matchEvidence(first, fp::prepareTemplate(sharingImpression(finger, shared, 60 - shared)));
+        EXPECT_GE(e.mated, shared * 5 / 6) << shared; // a few are found too far off
+        EXPECT_LE(e.mated, shared + 3) << shared;
+        EXPECT_GE(std::min(e.commonA, e.commonB), 45) << shared; // both cover about the same area
+    }
+}
+
 TEST(Matcher, ResolutionIsNormalised) {
     const fp::Features at500 = randomFinger(4);
     fp::Features at1000 = at500;
@@ -100,6 +158,11 @@ TEST(Matcher, DegenerateTemplatesGiveZero) {
     EXPECT_EQ(fp::matchScore(full, fp::prepareTemplate(one)), 0);
     EXPECT_EQ(fp::matchScore(fp::prepareTemplate(none), fp::prepareTemplate(none)), 0);
     EXPECT_GE(fp::matchScore(fp::prepareTemplate(nan), fp::prepareTemplate(randomFinger(6))), kMateScore);
+    // One minutia beyond float range once scaled to 500 dpi: the others still match.
+    fp::Features far = randomFinger(6), near = randomFinger(6);
+    far.dpi = near.dpi = 250;
+    far.minutiae[0].x = 3e38f;
+    EXPECT_GE(fp::matchScore(fp::prepareTemplate(far), fp::prepareTemplate(near)), kMateScore);
 }
 
 TEST(Matcher, OversizedTemplatesAreBounded) {

@@ -1,0 +1,32 @@
+#pragma once
+// How many minutiae two prints share once aligned. The pairs that decided the local similarity each
+// propose a rotation and shift (and all of them together one more); the proposal that most of the
+// relaxed pairs agree with is taken, every minutia of one print then looks for a partner of about the
+// same direction near its place in the other, the alignment is refined on the mates, and each print's
+// minutiae inside the other's area are counted (those it could have shared). A true mate shares most of them; a chance agreement of a few
+// neighbourhoods does not.
+#include "match/MatchTemplate.h"
+
+#include <cstdint>
+#include <span>
+
+namespace fp {
+
+struct Anchor {
+    std::uint16_t a; // index into a.minutiae()
+    std::uint16_t b; // index into b.minutiae()
+    float weight;
+};
+
+struct SharedMinutiae {
+    int mated = 0;   // one-to-one pairs of minutiae that agree with the alignment
+    int commonA = 0; // minutiae of a inside b's area, once aligned (at least mated)
+    int commonB = 0; // minutiae of b inside a's area
+};
+
+// paired: the pairs the relaxation weighed (indices into a.minutiae() and b.minutiae()), by which the
+// proposed alignments are judged before the best is used to mate all minutiae.
+SharedMinutiae shareMinutiae(const MatchTemplate& a, const MatchTemplate& b, std::span<const Anchor> anchors,
+                             std::span<const Anchor> paired);
+
+} // namespace fp
