@@ -271,7 +271,7 @@ EnrolledImpostors enrolledImpostors(const std::vector<SetEvaluation>& sets, int 
             std::vector<int> scores;
             for (const MatchTemplate& view : *e.views)
                 scores.push_back(matchScore(probe, view));
-            row.fused.push_back(fusedViewScore(*std::max_element(scores.begin(), scores.end()), scores.size()));
+            row.fused.push_back(fusedViewScore(scores));
             row.mainView.push_back(scores.front());
         };
         for (const Probe& p : real) {
