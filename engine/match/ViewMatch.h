@@ -21,15 +21,14 @@ int bestViewScore(const MatchTemplate& probe, std::span<const MatchTemplate> can
 //
 // An impostor meets a template of n views n times, and the best of n comparisons reaches a threshold about
 // n times as often as one does: the best score alone is lowered by 10 log10(n) (3 points for two views, 5
-// for three), the step of the scale that stands for n times the false matches. But a genuine probe usually
-// agrees with two or three views of its finger, an impostor rarely with more than one far up the scale: the
-// mean of the two best (the second at half weight) is better evidence. At low scores an impostor's views
-// score alike (it resembles the finger, not one press), and the mean, one point off, is as rare as a single
-// comparison's score; from about 40 up an impostor's second view falls far behind its best while a genuine
-// probe's does not, and the mean reaches a score about as rarely as a single comparison 5 points higher. The
-// fused score is the larger of the lowered best and the mean so valued. Fitted on the enrolled templates of
-// six real sets against every other finger and 1.1 million mirrored, jittered prints (fp-eval --cross
-// --mirrored); figures in engine/match/README.md.
+// for three), the step of the scale that stands for n times the false matches. But the views are presses
+// of one finger, so an impostor that happens to resemble one view resembles the others about as much: its
+// second-best score lies close to its best, and the mean of the two best (the second at half weight, one
+// point off) reaches a threshold about as often as a single comparison does. A probe that agrees with two
+// views is credited with that mean instead of paying the full penalty; one that agrees with a single view
+// keeps the lowered best. Measured on the enrolled templates of six real sets against every other finger
+// and against mirrored copies (fp-eval --cross --mirrored), the fused score's impostor shares stay at a
+// single comparison's (engine/match/README.md).
 int fusedViewScore(std::span<const int> scores);
 
 } // namespace fp

@@ -170,8 +170,8 @@ TEST(ViewMatch, ThePressOfAnotherSideIsMatchedThroughItsView) {
 }
 
 // A probe that agrees with every view of its finger is not charged for the views it could have met by
-// chance: the agreement of two views counts for more than the best of them alone.
-TEST(ViewMatch, AProbeAgreeingWithSeveralViewsIsNotChargedForThem) {
+// chance: it keeps about the mean of its two best scores, the second at half weight.
+TEST(ViewMatch, AProbeAgreeingWithSeveralViewsKeepsTheirMean) {
     for (const unsigned seed : {21u, 22u, 23u}) {
         fp::Features enrolled = transformed(randomFinger(seed), 10, 5, -5, 4);
         enrolled.otherViews = {transformed(randomFinger(seed), -15, -10, 0, 6).minutiae,
@@ -183,7 +183,10 @@ TEST(ViewMatch, AProbeAgreeingWithSeveralViewsIsNotChargedForThem) {
         for (const auto& view : views) scores.push_back(fp::matchScore(probe, view));
         std::ranges::sort(scores, std::greater<>());
         ASSERT_GE(scores[1], kMateScore) << seed;
-        EXPECT_GT(fp::bestViewScore(probe, views), scores[0] - 5) << seed;
+        const int fused = fp::bestViewScore(probe, views);
+        EXPECT_GT(fused, scores[0] - 5) << seed;
+        EXPECT_LE(fused, scores[0]) << seed; // never more than its best view
+
     }
 }
 
@@ -193,12 +196,9 @@ TEST(ViewMatch, FusedScoreStandsForTheFalseMatchesOfOneComparison) {
         int fused;
     };
     const Case cases[] = {
-        // One view carries the probe: its score lowered for the views an impostor meets.
-        {{}, 0}, {{50}, 50}, {{50, 0}, 47}, {{50, 0, 0}, 45}, {{0, 0, 50}, 45}, {{50, 0, 0, 0, 0, 0, 0, 0, 0}, 40},
-        // Two views agree far up the scale: their mean, worth 5 points more.
-        {{50, 50, 0}, 55}, {{50, 44, 10}, 53}, {{10, 50, 44}, 53}, {{50, 35, 35}, 50},
-        // Low down a point less, and in between a straight line.
-        {{30, 30, 30}, 29}, {{4, 0, 0}, 1}, {{0, 0, 0}, 0}, {{39, 36}, 39},
+        {{}, 0},           {{50}, 50},          {{50, 0}, 47},        {{50, 0, 0}, 45},
+        {{0, 0, 50}, 45},  {{50, 50, 0}, 49},   {{50, 44, 10}, 47},   {{10, 50, 44}, 47},
+        {{50, 35, 35}, 45}, {{50, 0, 0, 0, 0, 0, 0, 0, 0}, 40}, {{4, 0, 0}, 1}, {{0, 0, 0}, 0},
     };
     for (const Case& c : cases) {
         std::string shown;
