@@ -22,9 +22,9 @@ int bestViewScore(const MatchTemplate& probe, std::span<const MatchTemplate> can
 // An impostor meets a template of n views n times, and the best of n comparisons reaches a threshold about
 // n times as often as one does: the best score alone is lowered by 10 log10(n) (3 points for two views, 5
 // for three), the step of the scale that stands for n times the false matches. But the views are presses
-// of one finger, so an impostor that happens to resemble one view resembles the others about as much: its
-// second-best score lies close to its best, and the mean of the two best (the second at half weight, one
-// point off) reaches a threshold about as often as a single comparison does. A probe that agrees with two
+// of one finger, and an impostor that happens to resemble one view mostly resembles the others too (it
+// resembles the finger, not one press), so the mean of the two best (the second at half weight, one point
+// off) reaches a threshold about as often as a single comparison does. A probe that agrees with two
 // views is credited with that mean instead of paying the full penalty; one that agrees with a single view
 // keeps the lowered best. Measured on the enrolled templates of six real sets against every other finger
 // and against mirrored copies (fp-eval --cross --mirrored), the fused score's impostor shares stay at a

@@ -186,7 +186,6 @@ TEST(ViewMatch, AProbeAgreeingWithSeveralViewsKeepsTheirMean) {
         const int fused = fp::bestViewScore(probe, views);
         EXPECT_GT(fused, scores[0] - 5) << seed;
         EXPECT_LE(fused, scores[0]) << seed; // never more than its best view
-
     }
 }
 
