@@ -98,7 +98,7 @@ Gallery::Match Gallery::search(const Features& probe, int threshold) const {
     std::size_t chosen = takeBest(0, query.byVotes, [](const GalleryCandidate& a, const GalleryCandidate& b) { return a.votes > b.votes; });
     chosen = takeBest(chosen, query.byCoarse, [](const GalleryCandidate& a, const GalleryCandidate& b) { return a.coarse > b.coarse; });
 
-    // Every view of the chosen templates in full, each on its own: a template scores by its best view.
+    // Every view of the chosen templates in full, each on its own: a template scores by its fused views.
     struct ViewTask {
         std::size_t candidate;
         std::size_t first;
@@ -118,16 +118,14 @@ Gallery::Match Gallery::search(const Features& probe, int threshold) const {
         const auto view = std::span(candidates[t.candidate].minutiae).subspan(t.first, t.size);
         scores[k] = matchScore(prepared, prepareTemplate(expandMinutiae(view)));
     });
-    // Each template's best view, fused for its view count as a 1:1 comparison does.
-    std::vector<int> templateBest(chosen, 0);
-    std::vector<std::size_t> templateViews(chosen, 0);
-    for (std::size_t k = 0; k < tasks.size(); ++k) {
-        templateBest[tasks[k].candidate] = std::max(templateBest[tasks[k].candidate], scores[k]);
-        ++templateViews[tasks[k].candidate];
-    }
+    // Each template's views fused as a 1:1 comparison fuses them (the tasks of a template are adjacent).
     Match best;
-    for (std::size_t i = 0; i < chosen; ++i) {
-        const int score = fusedViewScore(templateBest[i], templateViews[i]);
+    for (std::size_t k = 0; k < tasks.size();) {
+        const std::size_t i = tasks[k].candidate;
+        std::size_t end = k;
+        while (end < tasks.size() && tasks[end].candidate == i) ++end;
+        const int score = fusedViewScore(std::span(scores).subspan(k, end - k));
+        k = end;
         if (score > best.score || (score == best.score && best.userId != 0 && candidates[i].userId < best.userId)) {
             best.score = score;
             best.userId = candidates[i].userId;

@@ -57,7 +57,7 @@ public:
     static Prepared prepare(const Features& features);
 
     // userId must be positive; a user may have any number of templates. A template of several views
-    // is one entry: a search scores it by its best view.
+    // is one entry: a search scores it by its views, fused as a 1:1 comparison does.
     Status add(int userId, const Features& features);
     Status add(int userId, const Prepared& prepared);
     // Number of templates removed.

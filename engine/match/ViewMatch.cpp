@@ -16,19 +16,32 @@ std::vector<MatchTemplate> prepareViews(const Features& features) {
     return views;
 }
 
-int fusedViewScore(int best, std::size_t comparisons) {
-    if (comparisons <= 1)
+int fusedViewScore(std::span<const int> scores) {
+    int best = 0;
+    int second = 0;
+    for (const int s : scores) {
+        if (s > best) {
+            second = best;
+            best = s;
+        } else if (s > second) {
+            second = s;
+        }
+    }
+    if (scores.size() <= 1)
         return best;
-    const auto penalty = static_cast<int>(std::lround(10.0 * std::log10(static_cast<double>(comparisons))));
-    return std::max(0, best - penalty);
+    const auto penalty = static_cast<int>(std::lround(10.0 * std::log10(static_cast<double>(scores.size()))));
+    const int alone = std::max(0, best - penalty);
+    const int together = (2 * best + second) / 3 - 1; // may be -1: alone is never below 0
+    return std::max(alone, together);
 }
 
 int bestViewScore(std::span<const MatchTemplate> probe, std::span<const MatchTemplate> candidate) {
-    int best = 0;
+    std::vector<int> scores;
+    scores.reserve(probe.size() * candidate.size());
     for (const MatchTemplate& p : probe)
         for (const MatchTemplate& c : candidate)
-            best = std::max(best, matchScore(p, c));
-    return fusedViewScore(best, probe.size() * candidate.size());
+            scores.push_back(matchScore(p, c));
+    return fusedViewScore(scores);
 }
 
 int bestViewScore(const MatchTemplate& probe, std::span<const MatchTemplate> candidate) {

@@ -4,11 +4,14 @@
 #include "extract/Extractor.h"
 #include "fp-eval/ParallelFor.h"
 #include "image/ImageCodec.h"
+#include "fp-eval/MirroredCopy.h"
 #include "match/Matcher.h"
 #include "match/ViewMatch.h"
 #include "template/TemplateCodec.h"
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 
 namespace fp::eval {
 
@@ -69,6 +72,8 @@ void evaluateEnrolled(const std::vector<SampleId>& ids, const std::vector<Enroll
         (ids[probes[k].image].finger == fingers[probes[k].finger] ? result.enrolledGenuine : result.enrolledImpostor)
             .push_back(scores[k]);
     result.enrolled = computeErrorRates(result.enrolledGenuine, result.enrolledImpostor);
+    result.enrolledTemplates = std::move(templates);
+    result.enrolledFingers = std::move(fingers);
 }
 
 std::vector<int> scorePairs(const std::vector<Enrolled>& enrolled, const std::vector<ComparisonPair>& pairs,
@@ -163,8 +168,12 @@ SetEvaluation evaluateImages(const std::string& name, const std::vector<LabeledI
     if (options.enrollSamples > 0)
         evaluateEnrolled(ids, enrolled, options.enrollSamples, options.enrollViews, threads, result);
     result.templates.reserve(enrolled.size());
-    for (auto& e : enrolled)
+    result.features.reserve(enrolled.size());
+    for (auto& e : enrolled) {
         result.templates.push_back(e.ok ? std::move(e.prepared) : MatchTemplate{});
+        result.features.push_back(e.ok ? std::move(e.features) : Features{});
+    }
+    result.ids = std::move(ids);
     return result;
 }
 
@@ -220,6 +229,71 @@ std::vector<int> crossSetImpostors(const std::vector<SetEvaluation>& sets, int t
     for (auto& row : rows)
         scores.insert(scores.end(), row.begin(), row.end());
     return scores;
+}
+
+EnrolledImpostors enrolledImpostors(const std::vector<SetEvaluation>& sets, int mirroredCopies, int threads) {
+    threads = threads > 0 ? threads : defaultThreadCount();
+    struct Template {
+        const std::vector<MatchTemplate>* views;
+        std::size_t set;
+        int finger;
+    };
+    std::vector<Template> enrolled;
+    for (std::size_t s = 0; s < sets.size(); ++s)
+        for (std::size_t f = 0; f < sets[s].enrolledTemplates.size(); ++f)
+            if (!sets[s].enrolledTemplates[f].empty())
+                enrolled.push_back({&sets[s].enrolledTemplates[f], s, sets[s].enrolledFingers[f]});
+    // The real probes of each template: every impression of another finger.
+    struct Probe {
+        const MatchTemplate* prepared;
+        std::size_t set;
+        int finger;
+    };
+    std::vector<Probe> real;
+    for (std::size_t s = 0; s < sets.size(); ++s)
+        for (std::size_t i = 0; i < sets[s].templates.size(); ++i)
+            if (!sets[s].templates[i].empty())
+                real.push_back({&sets[s].templates[i], s, sets[s].ids[i].finger});
+    // Mirrored copies are nobody's mate; a fixed seed makes runs repeatable.
+    std::vector<MatchTemplate> mirrored;
+    std::mt19937 rng(20261213);
+    for (int copy = 0; copy < mirroredCopies; ++copy)
+        for (const auto& set : sets)
+            for (const Features& features : set.features)
+                if (!features.minutiae.empty())
+                    mirrored.push_back(prepareTemplate(mirroredCopy(features, rng)));
+
+    std::vector<EnrolledImpostors> rows(enrolled.size());
+    parallelFor(enrolled.size(), threads, [&](std::size_t t) {
+        const Template& e = enrolled[t];
+        EnrolledImpostors& row = rows[t];
+        const auto add = [&](const MatchTemplate& probe) {
+            std::vector<int> scores;
+            for (const MatchTemplate& view : *e.views)
+                scores.push_back(matchScore(probe, view));
+            row.fused.push_back(fusedViewScore(scores));
+            row.mainView.push_back(scores.front());
+        };
+        for (const Probe& p : real) {
+            const bool mate = p.set == e.set && p.finger == e.finger;
+            if (!mate && (p.set == e.set || !sameFingers(sets[p.set], sets[e.set])))
+                add(*p.prepared);
+        }
+        row.realPrints = row.fused.size();
+        for (const MatchTemplate& probe : mirrored)
+            add(probe);
+    });
+    EnrolledImpostors all;
+    for (const auto& row : rows) {
+        all.fused.insert(all.fused.end(), row.fused.begin(), row.fused.begin() + static_cast<std::ptrdiff_t>(row.realPrints));
+        all.mainView.insert(all.mainView.end(), row.mainView.begin(), row.mainView.begin() + static_cast<std::ptrdiff_t>(row.realPrints));
+    }
+    all.realPrints = all.fused.size();
+    for (const auto& row : rows) {
+        all.fused.insert(all.fused.end(), row.fused.begin() + static_cast<std::ptrdiff_t>(row.realPrints), row.fused.end());
+        all.mainView.insert(all.mainView.end(), row.mainView.begin() + static_cast<std::ptrdiff_t>(row.realPrints), row.mainView.end());
+    }
+    return all;
 }
 
 } // namespace fp::eval

@@ -42,6 +42,11 @@ struct SetEvaluation {
     ErrorRates enrolled;
     // Every impression's prepared template (empty after a failure to enrol), for comparisons across sets.
     std::vector<MatchTemplate> templates;
+    std::vector<Features> features; // every impression's minutiae (none after a failure to enrol)
+    std::vector<SampleId> ids;      // every impression's finger and impression number
+    // The enrolled templates' prepared views, and the finger of each.
+    std::vector<std::vector<MatchTemplate>> enrolledTemplates;
+    std::vector<int> enrolledFingers;
     double medianExtractMs = 0;
     double medianMatchUs = 0;
     std::vector<std::string> warnings;
@@ -62,5 +67,18 @@ std::optional<Features> enrollTemplate(const std::vector<const Features*>& sampl
 // Every impression of each set against every impression of every later set: more impostors than one set
 // gives, to check the score scale further into its tail.
 std::vector<int> crossSetImpostors(const std::vector<SetEvaluation>& sets, int threads = 0);
+
+// Impostor scores of the enrolled templates, to check that fusing several views keeps the score scale:
+// the fused score beside the main view's alone on the same probes.
+struct EnrolledImpostors {
+    std::vector<int> fused;
+    std::vector<int> mainView;
+    std::size_t realPrints = 0; // the first ones are real prints of other fingers, the rest mirrored copies
+};
+
+// Every enrolled template against every impression of every other finger, in its own set and in the
+// others (not FVC2000 DB1 against DB2: the same fingers), then against `mirroredCopies` mirrored,
+// jittered copies of every impression of every set.
+EnrolledImpostors enrolledImpostors(const std::vector<SetEvaluation>& sets, int mirroredCopies, int threads = 0);
 
 } // namespace fp::eval

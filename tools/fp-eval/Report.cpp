@@ -155,4 +155,22 @@ void printSummary(std::ostream& out, std::span<const SetEvaluation> sets, std::s
     out << "average: " << formatRates(averageRates(sets, true)) << " FTE " << failures << '\n';
 }
 
+void printEnrolledImpostors(std::ostream& out, const EnrolledImpostors& impostors) {
+    const auto real = static_cast<std::ptrdiff_t>(impostors.realPrints);
+    const std::span<const int> fused(impostors.fused), main(impostors.mainView);
+    const auto realFused = fused.first(static_cast<std::size_t>(real));
+    const auto realMain = main.first(static_cast<std::size_t>(real));
+    const auto copiesFused = fused.subspan(static_cast<std::size_t>(real));
+    const auto copiesMain = main.subspan(static_cast<std::size_t>(real));
+    out << "enrolled templates against other fingers (" << realFused.size() << " real prints, " << copiesFused.size()
+        << " mirrored copies), share >= t, views fused / main view alone:\n";
+    for (int t = 10; t <= 60; t += 10) {
+        char line[128];
+        std::snprintf(line, sizeof line, "  t=%3d  real %.2e / %.2e   mirrored %.2e / %.2e   (aim 1e-%d)\n", t,
+                      falseMatchRate(realFused, t), falseMatchRate(realMain, t), falseMatchRate(copiesFused, t),
+                      falseMatchRate(copiesMain, t), t / 10);
+        out << line;
+    }
+}
+
 } // namespace fp::eval

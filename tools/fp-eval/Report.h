@@ -16,6 +16,10 @@ void printSet(std::ostream& out, const SetEvaluation& set);
 // moreImpostors (e.g. comparisons across sets) join the impostor score distribution.
 void printSummary(std::ostream& out, std::span<const SetEvaluation> sets, std::span<const int> moreImpostors = {});
 
+// The enrolled templates' impostor shares at 10 ... 60, views fused beside the main view alone, for real
+// prints and mirrored copies apart.
+void printEnrolledImpostors(std::ostream& out, const EnrolledImpostors& impostors);
+
 ErrorRates averageRates(std::span<const SetEvaluation> sets, bool allPairs);
 double averageEnrolledEer(std::span<const SetEvaluation> sets);
 

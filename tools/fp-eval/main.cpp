@@ -13,13 +13,15 @@
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: fp-eval [--dpi N] [--threads N] [--enroll N] [--views N] [--cross] DIR...\n"
+    out << "usage: fp-eval [--dpi N] [--threads N] [--enroll N] [--views N] [--cross] [--mirrored N] DIR...\n"
            "  Each DIR holds one set of <finger>_<impression>.<ext> images.\n"
            "  --dpi N      resolution of every image (default: the file's; FVC2002 DB1_B..DB4_B known)\n"
            "  --threads N  threads for extraction and matching (default: every core)\n"
            "  --enroll N   enrolled templates from the first N impressions (default 3, 0 = none)\n"
            "  --views N    views an enrolled template keeps (default and most 3; 1 = its main view alone)\n"
-           "  --cross      add every comparison across the sets to the impostor distribution\n";
+           "  --cross      add every comparison across the sets to the impostor distribution, and show the\n"
+           "               enrolled templates' impostor shares against every other finger\n"
+           "  --mirrored N with --cross, also against N mirrored, jittered copies of every impression\n";
 }
 
 bool parseInt(std::string_view text, int low, int high, int& value) {
@@ -32,6 +34,7 @@ bool parseInt(std::string_view text, int low, int high, int& value) {
 int main(int argc, char** argv) {
     int dpi = 0;
     bool cross = false;
+    int mirroredCopies = 0;
     fp::eval::EvaluationOptions options;
     std::vector<std::string> folders;
     for (int i = 1; i < argc; ++i) {
@@ -42,15 +45,23 @@ int main(int argc, char** argv) {
         }
         if (arg == "--cross") {
             cross = true;
-        } else if (arg == "--dpi" || arg == "--threads" || arg == "--enroll" || arg == "--views") {
+        } else if (arg == "--dpi" || arg == "--threads" || arg == "--enroll" || arg == "--views" || arg == "--mirrored") {
             int value = 0;
             const int low = arg == "--dpi" ? 250 : arg == "--threads" || arg == "--views" ? 1 : 0;
-            const int high = arg == "--dpi" ? 1200 : arg == "--threads" ? 256 : arg == "--views" ? static_cast<int>(fp::kMaxTemplateViews) : 7;
+            const int high = arg == "--dpi"       ? 1200
+                           : arg == "--threads"   ? 256
+                           : arg == "--views"     ? static_cast<int>(fp::kMaxTemplateViews)
+                           : arg == "--mirrored" ? 1000
+                                                  : 7;
             if (i + 1 >= argc || !parseInt(argv[i + 1], low, high, value)) {
                 std::cerr << "fp-eval: " << arg << " needs a number (" << low << ".." << high << ")\n";
                 return 2;
             }
-            (arg == "--dpi" ? dpi : arg == "--threads" ? options.threads : arg == "--views" ? options.enrollViews : options.enrollSamples) = value;
+            (arg == "--dpi"        ? dpi
+             : arg == "--threads"  ? options.threads
+             : arg == "--views"    ? options.enrollViews
+             : arg == "--mirrored" ? mirroredCopies
+                                   : options.enrollSamples) = value;
             ++i;
         } else if (!arg.empty() && arg[0] == '-') {
             std::cerr << "fp-eval: unknown option " << arg << '\n';
@@ -79,6 +90,8 @@ int main(int argc, char** argv) {
     std::vector<int> crossImpostors;
     if (cross)
         crossImpostors = fp::eval::crossSetImpostors(results, options.threads);
+    if (cross && options.enrollSamples > 0)
+        fp::eval::printEnrolledImpostors(std::cout, fp::eval::enrolledImpostors(results, mirroredCopies, options.threads));
     fp::eval::printSummary(std::cout, results, crossImpostors);
     return 0;
 }

@@ -1,10 +1,14 @@
 #include "SyntheticMinutiae.h"
+#include "match/CompactTemplate.h"
 #include "match/Gallery.h"
+#include "match/Matcher.h"
+#include "match/ViewMatch.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -130,6 +134,29 @@ TEST(Gallery, FindsATemplateThroughAFurtherView) {
             }
             EXPECT_EQ(g.search(rightSide(7), kThreshold).userId, 0) << "removed";
         }
+    }
+}
+
+// A template of several views scores in a search exactly as in a 1:1 comparison of what the gallery keeps
+// (minutiae in whole 500 dpi pixels): one rule fuses the views' scores for both.
+TEST(Gallery, ScoresATemplateOfSeveralViewsAsOneToOneDoes) {
+    const auto enrolled = [](unsigned seed) {
+        fp::Features f = transformed(randomFinger(seed), 10, 5, -5, 4);
+        f.otherViews = {transformed(randomFinger(seed), -15, -10, 0, 6).minutiae,
+                        transformed(randomFinger(seed), 30, 0, 10, 5).minutiae};
+        return f;
+    };
+    const auto asKept = [](const fp::Features& f) { return fp::expandMinutiae(fp::compactMinutiae(f)); };
+    fp::Gallery g;
+    for (int u = 1; u <= 12; ++u) ASSERT_TRUE(g.add(u, enrolled(static_cast<unsigned>(u))).ok());
+    for (const int u : {3, 8}) {
+        const fp::Features probe = transformed(randomFinger(static_cast<unsigned>(u)), 5, 10, 10, 7);
+        const fp::Features kept = enrolled(static_cast<unsigned>(u));
+        std::vector<fp::MatchTemplate> views;
+        for (std::size_t v = 0; v < kept.viewCount(); ++v) views.push_back(fp::prepareTemplate(asKept(kept.view(v))));
+        const auto m = g.search(probe, 0);
+        EXPECT_EQ(m.userId, u);
+        EXPECT_EQ(m.score, fp::bestViewScore(fp::prepareTemplate(asKept(probe)), views));
     }
 }
 

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 #include <fstream>
 #include <iterator>
 #include <numbers>
@@ -228,15 +231,41 @@ TEST(ViewMatch, ThePressOfAnotherSideIsMatchedThroughItsView) {
     EXPECT_EQ(fp::bestViewScore(fp::prepareTemplate(rightSide(11)), {}), 0);
 }
 
+// A probe that agrees with every view of its finger is not charged for the views it could have met by
+// chance: it keeps about the mean of its two best scores, the second at half weight.
+TEST(ViewMatch, AProbeAgreeingWithSeveralViewsKeepsTheirMean) {
+    for (const unsigned seed : {21u, 22u, 23u}) {
+        fp::Features enrolled = transformed(randomFinger(seed), 10, 5, -5, 4);
+        enrolled.otherViews = {transformed(randomFinger(seed), -15, -10, 0, 6).minutiae,
+                               transformed(randomFinger(seed), 30, 0, 10, 5).minutiae};
+        const auto views = fp::prepareViews(enrolled);
+        ASSERT_EQ(views.size(), 3u);
+        const auto probe = fp::prepareTemplate(transformed(randomFinger(seed), 5, 10, 10, 7));
+        std::vector<int> scores;
+        for (const auto& view : views) scores.push_back(fp::matchScore(probe, view));
+        std::ranges::sort(scores, std::greater<>());
+        ASSERT_GE(scores[1], kMateScore) << seed;
+        const int fused = fp::bestViewScore(probe, views);
+        EXPECT_GT(fused, scores[0] - 5) << seed;
+        EXPECT_LE(fused, scores[0]) << seed; // never more than its best view
+    }
+}
+
 TEST(ViewMatch, FusedScoreStandsForTheFalseMatchesOfOneComparison) {
     struct Case {
-        int best;
-        std::size_t comparisons;
+        std::vector<int> scores;
         int fused;
     };
-    const Case cases[] = {{50, 0, 50}, {50, 1, 50}, {50, 2, 47}, {50, 3, 45}, {50, 9, 40}, {4, 3, 0}, {0, 3, 0}};
-    for (const Case& c : cases)
-        EXPECT_EQ(fp::fusedViewScore(c.best, c.comparisons), c.fused) << c.best << " of " << c.comparisons;
+    const Case cases[] = {
+        {{}, 0},           {{50}, 50},          {{50, 0}, 47},        {{50, 0, 0}, 45},
+        {{0, 0, 50}, 45},  {{50, 50, 0}, 49},   {{50, 44, 10}, 47},   {{10, 50, 44}, 47},
+        {{50, 35, 35}, 45}, {{50, 0, 0, 0, 0, 0, 0, 0, 0}, 40}, {{4, 0, 0}, 1}, {{0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (int s : c.scores) shown += std::to_string(s) + " ";
+        EXPECT_EQ(fp::fusedViewScore(c.scores), c.fused) << shown;
+    }
 }
 
 } // namespace
