@@ -44,23 +44,36 @@ std::vector<Pair> pairsOf(std::span<const CompactMinutia> ms, std::size_t neighb
     constexpr auto maxDistance = static_cast<std::int64_t>(kDistanceStep * kDistanceBins);
     constexpr auto minDistance = static_cast<std::int64_t>(kMinDistance);
     static_assert(maxDistance == kDistanceStep * kDistanceBins && minDistance == kMinDistance);
-    for (std::uint32_t i = 0; i < ms.size(); ++i) {
+    // Minutiae by x (ties by index): a minutia's nearest neighbours are looked for outwards from it
+    // along x, and a side is done once its x distance alone is beyond the farthest neighbour kept.
+    std::vector<std::uint32_t> byX(ms.size());
+    for (std::uint32_t i = 0; i < ms.size(); ++i) byX[i] = i;
+    std::sort(byX.begin(), byX.end(), [&](std::uint32_t a, std::uint32_t b) { return ms[a].x < ms[b].x || (ms[a].x == ms[b].x && a < b); });
+    for (std::size_t p = 0; p < byX.size(); ++p) {
+        const std::uint32_t i = byX[p];
         // The nearest so far, nearest first: a minutia has few neighbours to keep, so each candidate
         // is slotted in directly instead of collecting and sorting them all. Whole-pixel coordinates
         // give exact squared distances; a candidate is (squared distance << 32 | index), which orders
-        // by distance, then index.
+        // by distance, then index, so the neighbours kept do not depend on the order they are met in.
         std::array<std::uint64_t, kMaxNeighbours> near{};
         std::size_t kept = 0;
         const std::int64_t xi = ms[i].x, yi = ms[i].y;
-        for (std::uint32_t j = 0; j < ms.size(); ++j) {
-            const std::int64_t dx = ms[j].x - xi, dy = ms[j].y - yi, d2 = dx * dx + dy * dy;
-            if (d2 < minDistance * minDistance || d2 >= maxDistance * maxDistance || i == j) continue;
+        // False once nothing further along this side can be kept.
+        const auto consider = [&](std::uint32_t j) {
+            const std::int64_t dx = ms[j].x - xi, dy = ms[j].y - yi;
+            if (dx * dx >= maxDistance * maxDistance) return false;
+            if (kept == neighbours && static_cast<std::uint64_t>(dx * dx) > near[kept - 1] >> 32) return false;
+            const std::int64_t d2 = dx * dx + dy * dy;
+            if (d2 < minDistance * minDistance || d2 >= maxDistance * maxDistance) return true;
             const std::uint64_t candidate = static_cast<std::uint64_t>(d2) << 32 | j;
-            if (kept == neighbours && candidate >= near[kept - 1]) continue;
+            if (kept == neighbours && candidate >= near[kept - 1]) return true;
             std::size_t at = kept < neighbours ? kept++ : kept - 1;
             for (; at > 0 && candidate < near[at - 1]; --at) near[at] = near[at - 1];
             near[at] = candidate;
-        }
+            return true;
+        };
+        for (std::size_t q = p + 1; q < byX.size() && consider(byX[q]); ++q) {}
+        for (std::size_t q = p; q-- > 0 && consider(byX[q]);) {}
         for (std::size_t n = 0; n < kept; ++n) {
             const auto j = static_cast<std::uint32_t>(near[n]);
             links.push_back(static_cast<std::uint64_t>(std::min(i, j)) << 32 | std::max(i, j));
