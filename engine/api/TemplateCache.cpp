@@ -29,7 +29,7 @@ Result<int> TemplateCache::add(int userId, const Features& features) {
     if (!added) {
         return added.error();
     }
-    UserTemplates& own = m_users[userId];
+    UserTemplateCounts::Counts& own = m_users.at(userId);
     ++own.held;
     ++m_held;
     if (!searchable(features)) {
@@ -41,16 +41,14 @@ Result<int> TemplateCache::add(int userId, const Features& features) {
 
 int TemplateCache::remove(int userId) {
     std::unique_lock lock(m_mutex);
-    auto it = m_users.find(userId);
-    if (it == m_users.end()) {
+    const UserTemplateCounts::Counts own = m_users.take(userId);
+    if (own.held == 0) {
         return 0;
     }
-    const int removed = it->second.held;
-    m_held -= removed;
-    m_unusable -= it->second.unusable;
-    m_users.erase(it);
+    m_held -= own.held;
+    m_unusable -= own.unusable;
     m_gallery.remove(userId);
-    return removed;
+    return own.held;
 }
 
 TemplateCache::Counts TemplateCache::counts() const {

@@ -1,13 +1,13 @@
 #pragma once
 // One 1:N cache of the engine: the gallery index that searches and holds the templates (the confirming
 // 1:1 comparison reads the user's own back from it), beside the counts of each user's templates.
+#include "api/UserTemplateCounts.h"
 #include "core/Features.h"
 #include "core/Result.h"
 #include "match/Gallery.h"
 
 #include <cstdint>
 #include <shared_mutex>
-#include <unordered_map>
 
 namespace fp {
 
@@ -32,15 +32,10 @@ public:
     Hit search(const Features& probe, int threshold, bool confirm) const;
 
 private:
-    struct UserTemplates {
-        int held = 0;
-        int unusable = 0;
-    };
-
     Gallery m_gallery;
     mutable std::shared_mutex m_mutex; // guards the map below and orders adds and removes; never held
                                        // during a gallery search
-    std::unordered_map<int, UserTemplates> m_users;
+    UserTemplateCounts m_users;
     int m_held = 0;
     int m_unusable = 0;
 };

@@ -101,7 +101,7 @@ bool GalleryShard::add(int userId, const GalleryEntry& e) {
     if (m_slots.size() >= kMaxSlots) return false;
     makeRoom(m_slots, 1);
     m_slots.push_back({userId, m_minutiae.append(e.minutiae), appendCodes(e.codes, e.codeSources), 0,
-                       static_cast<std::uint16_t>(e.minutiae.size()), e.viewSizes, static_cast<std::uint8_t>(e.codes.size()), e.dpi, e.origin});
+                       e.viewSizes, static_cast<std::uint8_t>(e.codes.size()), e.dpi, e.origin});
     indexSlot(static_cast<std::uint32_t>(m_slots.size() - 1), e.keys);
     ++m_live;
     return true;
@@ -113,7 +113,7 @@ std::size_t GalleryShard::remove(int userId) {
     for (Slot& s : m_slots)
         if (s.userId == userId) {
             s.userId = 0;
-            m_deadMinutiae += s.minutiaCount;
+            m_deadMinutiae += s.minutiaCount();
             ++removed;
         }
     m_live -= removed;
@@ -132,8 +132,8 @@ void GalleryShard::compact() {
         if (s.userId == 0) continue;
         const std::uint32_t firstCode = codes.append(m_codes.run(s.firstCode, s.codeCount));
         sources.append(m_codeSources.run(s.firstCode, s.codeCount));
-        slots.push_back({s.userId, minutiae.append(m_minutiae.run(s.firstMinutia, s.minutiaCount)), firstCode, 0,
-                         s.minutiaCount, s.viewSizes, s.codeCount, s.dpi, s.origin});
+        slots.push_back({s.userId, minutiae.append(m_minutiae.run(s.firstMinutia, s.minutiaCount())), firstCode, 0,
+                         s.viewSizes, s.codeCount, s.dpi, s.origin});
     }
     m_slots = std::move(slots);
     m_minutiae = std::move(minutiae);
@@ -146,7 +146,7 @@ void GalleryShard::compact() {
     }
     std::vector<CompactMinutia> stored;
     for (std::uint32_t i = 0; i < m_slots.size(); ++i) {
-        unpack(m_slots[i], m_slots[i].minutiaCount, stored);
+        unpack(m_slots[i], m_slots[i].minutiaCount(), stored);
         indexSlot(i, templateKeys(stored, m_slots[i].dpi, m_slots[i].viewSizes));
     }
 }
@@ -173,7 +173,7 @@ void GalleryShard::templatesOf(int userId, std::vector<Features>& out) const {
     for (const Slot& s : m_slots) {
         if (s.userId != userId) continue;
         std::vector<CompactMinutia> storedRun;
-        unpack(s, s.minutiaCount, storedRun);
+        unpack(s, s.minutiaCount(), storedRun);
         const std::span<const CompactMinutia> stored = storedRun;
         // The main view back in its own order: each coded minutia to where it came from, the others
         // into the places left, in the order they kept.
@@ -265,7 +265,7 @@ void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<s
 GalleryCandidate GalleryShard::candidate(std::uint32_t slot, float votes, float coarse) const {
     const Slot& s = m_slots[slot];
     GalleryCandidate c{votes, coarse, s.userId, {}, s.viewSizes};
-    atGalleryResolution(s, s.minutiaCount, c.minutiae);
+    atGalleryResolution(s, s.minutiaCount(), c.minutiae);
     return c;
 }
 

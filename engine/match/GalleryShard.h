@@ -83,12 +83,14 @@ private:
         std::uint32_t firstMinutia;
         std::uint32_t firstCode;
         std::uint16_t pairCount;
-        std::uint16_t minutiaCount; // of all views together
         std::array<std::uint8_t, kMaxTemplateViews> viewSizes; // as the compact template: at most 255 each
         std::uint8_t codeCount;    // codes of the first minutiae (the main view's)
         std::uint16_t dpi;         // resolution of the stored minutiae
         MinutiaOrigin origin;
+        // Of all views together.
+        std::size_t minutiaCount() const { return std::size_t{viewSizes[0]} + viewSizes[1] + viewSizes[2]; }
     };
+    static_assert(kMaxTemplateViews == 3);
     static std::vector<PairKey> templateKeys(std::span<const CompactMinutia> minutiae, int dpi,
                                              const std::array<std::uint8_t, kMaxTemplateViews>& viewSizes);
     // The first `count` of a slot's stored minutiae, as stored (at the template's resolution) and at
