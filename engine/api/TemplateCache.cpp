@@ -1,7 +1,6 @@
 #include "api/TemplateCache.h"
 
 #include "match/ViewMatch.h"
-#include "template/TemplateCodec.h"
 
 #include <algorithm>
 #include <mutex>
@@ -21,7 +20,6 @@ Result<int> TemplateCache::add(int userId, const Features& features) {
     if (userId <= 0) {
         return makeError(ErrorCode::InvalidArgument, "user number must be positive");
     }
-    std::vector<std::uint8_t> bytes = encodeTemplate(features);
     // The costly part outside the lock, so that a zone loaded from several threads loads on all cores.
     const Gallery::Prepared prepared = Gallery::prepare(features);
     // Held across the gallery too, so that a concurrent remove of the same user cannot fall between the
@@ -31,32 +29,26 @@ Result<int> TemplateCache::add(int userId, const Features& features) {
     if (!added) {
         return added.error();
     }
-    auto& own = m_templates[userId];
-    own.push_back(std::move(bytes));
+    UserTemplateCounts::Counts& own = m_users.at(userId);
+    ++own.held;
     ++m_held;
     if (!searchable(features)) {
+        ++own.unusable;
         ++m_unusable;
     }
-    return static_cast<int>(own.size());
+    return own.held;
 }
 
 int TemplateCache::remove(int userId) {
     std::unique_lock lock(m_mutex);
-    auto it = m_templates.find(userId);
-    if (it == m_templates.end()) {
+    const UserTemplateCounts::Counts own = m_users.take(userId);
+    if (own.held == 0) {
         return 0;
     }
-    for (const auto& bytes : it->second) {
-        Result<Features> features = decodeTemplate(bytes);
-        if (features && !searchable(*features)) {
-            --m_unusable;
-        }
-    }
-    const int removed = static_cast<int>(it->second.size());
-    m_held -= removed;
-    m_templates.erase(it);
+    m_held -= own.held;
+    m_unusable -= own.unusable;
     m_gallery.remove(userId);
-    return removed;
+    return own.held;
 }
 
 TemplateCache::Counts TemplateCache::counts() const {
@@ -70,21 +62,11 @@ TemplateCache::Hit TemplateCache::search(const Features& probe, int threshold, b
     if (!confirm || found.userId <= 0) {
         return hit;
     }
-    std::vector<std::vector<std::uint8_t>> own;
-    {
-        std::shared_lock lock(m_mutex);
-        auto it = m_templates.find(found.userId);
-        if (it != m_templates.end()) {
-            own = it->second;
-        }
-    }
+    const std::vector<Features> own = m_gallery.templatesOf(found.userId);
     const MatchTemplate preparedProbe = prepareTemplate(probe);
     int best = 0;
-    for (const auto& bytes : own) {
-        Result<Features> features = decodeTemplate(bytes);
-        if (features) {
-            best = std::max(best, bestViewScore(preparedProbe, prepareViews(*features)));
-        }
+    for (const Features& features : own) {
+        best = std::max(best, bestViewScore(preparedProbe, prepareViews(features)));
     }
     if (best < threshold) {
         hit.userId = 0; // removed meanwhile, or the index's pick does not hold up

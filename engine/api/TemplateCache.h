@@ -1,14 +1,13 @@
 #pragma once
-// One 1:N cache of the engine: the gallery index that searches, beside each user's templates in byte
-// form for the confirming 1:1 comparison and for the counts.
+// One 1:N cache of the engine: the gallery index that searches and holds the templates (the confirming
+// 1:1 comparison reads the user's own back from it), beside the counts of each user's templates.
+#include "api/UserTemplateCounts.h"
 #include "core/Features.h"
 #include "core/Result.h"
 #include "match/Gallery.h"
 
 #include <cstdint>
 #include <shared_mutex>
-#include <unordered_map>
-#include <vector>
 
 namespace fp {
 
@@ -23,7 +22,8 @@ public:
         int score = 0;
     };
 
-    // Returns how many templates the user now holds.
+    // Returns how many templates the user now holds. Features as the template byte form holds them
+    // (decodeTemplate()): the confirming comparison then sees exactly the template that was added.
     Result<int> add(int userId, const Features& features);
     int remove(int userId);
     Counts counts() const;
@@ -33,9 +33,9 @@ public:
 
 private:
     Gallery m_gallery;
-    mutable std::shared_mutex m_mutex; // guards the maps below and orders adds and removes; never held
+    mutable std::shared_mutex m_mutex; // guards the map below and orders adds and removes; never held
                                        // during a gallery search
-    std::unordered_map<int, std::vector<std::vector<std::uint8_t>>> m_templates;
+    UserTemplateCounts m_users;
     int m_held = 0;
     int m_unusable = 0;
 };

@@ -38,25 +38,46 @@ constexpr std::size_t kMaxNeighbours = std::max(kStoredNeighbours, kProbeNeighbo
 std::vector<Pair> pairsOf(std::span<const CompactMinutia> ms, std::size_t neighbours) {
     neighbours = std::min(neighbours, kMaxNeighbours);
     if (neighbours == 0) return {};
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> links;
+    // Each link as (lower index << 32 | higher index), so that sorting them is sorting numbers.
+    std::vector<std::uint64_t> links;
     links.reserve(ms.size() * neighbours);
-    const double maxDistance = kDistanceStep * kDistanceBins;
-    for (std::uint32_t i = 0; i < ms.size(); ++i) {
+    constexpr auto maxDistance = static_cast<std::int64_t>(kDistanceStep * kDistanceBins);
+    constexpr auto minDistance = static_cast<std::int64_t>(kMinDistance);
+    static_assert(maxDistance == kDistanceStep * kDistanceBins && minDistance == kMinDistance);
+    // Minutiae by x (ties by index): a minutia's nearest neighbours are looked for outwards from it
+    // along x, and a side is done once its x distance alone is beyond the farthest neighbour kept.
+    std::vector<std::uint32_t> byX(ms.size());
+    for (std::uint32_t i = 0; i < ms.size(); ++i) byX[i] = i;
+    std::sort(byX.begin(), byX.end(), [&](std::uint32_t a, std::uint32_t b) { return ms[a].x < ms[b].x || (ms[a].x == ms[b].x && a < b); });
+    for (std::size_t p = 0; p < byX.size(); ++p) {
+        const std::uint32_t i = byX[p];
         // The nearest so far, nearest first: a minutia has few neighbours to keep, so each candidate
-        // is slotted in directly instead of collecting and sorting them all.
-        std::array<std::pair<double, std::uint32_t>, kMaxNeighbours> near{};
+        // is slotted in directly instead of collecting and sorting them all. Whole-pixel coordinates
+        // give exact squared distances; a candidate is (squared distance << 32 | index), which orders
+        // by distance, then index, so the neighbours kept do not depend on the order they are met in.
+        std::array<std::uint64_t, kMaxNeighbours> near{};
         std::size_t kept = 0;
-        for (std::uint32_t j = 0; j < ms.size(); ++j) {
-            if (i == j) continue;
-            const double dx = ms[j].x - ms[i].x, dy = ms[j].y - ms[i].y, d2 = dx * dx + dy * dy;
-            if (!(d2 >= kMinDistance * kMinDistance && d2 < maxDistance * maxDistance)) continue;
-            const std::pair<double, std::uint32_t> candidate{d2, j};
-            if (kept == neighbours && !(candidate < near[kept - 1])) continue;
+        const std::int64_t xi = ms[i].x, yi = ms[i].y;
+        // False once nothing further along this side can be kept.
+        const auto consider = [&](std::uint32_t j) {
+            const std::int64_t dx = ms[j].x - xi, dy = ms[j].y - yi;
+            if (dx * dx >= maxDistance * maxDistance) return false;
+            if (kept == neighbours && static_cast<std::uint64_t>(dx * dx) > near[kept - 1] >> 32) return false;
+            const std::int64_t d2 = dx * dx + dy * dy;
+            if (d2 < minDistance * minDistance || d2 >= maxDistance * maxDistance) return true;
+            const std::uint64_t candidate = static_cast<std::uint64_t>(d2) << 32 | j;
+            if (kept == neighbours && candidate >= near[kept - 1]) return true;
             std::size_t at = kept < neighbours ? kept++ : kept - 1;
             for (; at > 0 && candidate < near[at - 1]; --at) near[at] = near[at - 1];
             near[at] = candidate;
+            return true;
+        };
+        for (std::size_t q = p + 1; q < byX.size() && consider(byX[q]); ++q) {}
+        for (std::size_t q = p; q-- > 0 && consider(byX[q]);) {}
+        for (std::size_t n = 0; n < kept; ++n) {
+            const auto j = static_cast<std::uint32_t>(near[n]);
+            links.push_back(static_cast<std::uint64_t>(std::min(i, j)) << 32 | std::max(i, j));
         }
-        for (std::size_t n = 0; n < kept; ++n) links.emplace_back(std::min(i, near[n].second), std::max(i, near[n].second));
     }
     std::sort(links.begin(), links.end());
     links.erase(std::unique(links.begin(), links.end()), links.end());
@@ -64,9 +85,9 @@ std::vector<Pair> pairsOf(std::span<const CompactMinutia> ms, std::size_t neighb
     std::vector<Pair> pairs;
     pairs.reserve(links.size());
     const double toBins = kAngleBins / kTwoPi;
-    for (const auto& [i, j] : links) {
-        const CompactMinutia& a = ms[i];
-        const CompactMinutia& b = ms[j];
+    for (const std::uint64_t link : links) {
+        const CompactMinutia& a = ms[link >> 32];
+        const CompactMinutia& b = ms[static_cast<std::uint32_t>(link)];
         // Image y points down; angles count counter-clockwise as seen on screen.
         const double line = std::atan2(-(b.y - a.y), b.x - a.x);
         const double ta = a.angle * kTwoPi / kTurnUnits, tb = b.angle * kTwoPi / kTurnUnits;
@@ -96,12 +117,16 @@ int wrapBin(int b) { return (b % kAngleBins + kAngleBins) % kAngleBins; }
 
 } // namespace
 
-std::vector<CompactMinutia> compactMinutiae(const Features& features) {
-    const double scale = features.dpi > 0 ? 500.0 / features.dpi : 1.0;
+namespace {
+
+// At most kMaxCompactMinutiae, the most certain first when there are more (as the matcher chooses),
+// without the ones that have no place; coordinates times `scale`, whole pixels.
+std::vector<CompactMinutia> compactAt(const std::vector<Minutia>& minutiae, double scale) {
     std::vector<CompactMinutia> out;
-    out.reserve(features.minutiae.size());
+    out.reserve(std::min(minutiae.size(), kMaxCompactMinutiae));
     std::vector<const Minutia*> chosen;
-    for (const Minutia& m : features.minutiae) chosen.push_back(&m);
+    chosen.reserve(minutiae.size());
+    for (const Minutia& m : minutiae) chosen.push_back(&m);
     if (chosen.size() > kMaxCompactMinutiae) {
         std::stable_sort(chosen.begin(), chosen.end(), [](const Minutia* p, const Minutia* q) { return p->quality > q->quality; });
         chosen.resize(kMaxCompactMinutiae);
@@ -118,14 +143,44 @@ std::vector<CompactMinutia> compactMinutiae(const Features& features) {
     return out;
 }
 
-Features expandMinutiae(std::span<const CompactMinutia> minutiae) {
+double toGalleryScale(int dpi) { return dpi > 0 ? 500.0 / dpi : 1.0; }
+
+} // namespace
+
+std::vector<CompactMinutia> compactMinutiae(const Features& features) {
+    return compactAt(features.minutiae, toGalleryScale(features.dpi));
+}
+
+std::vector<CompactMinutia> compactMinutiaeAsTaken(const Features& features) { return compactAt(features.minutiae, 1.0); }
+
+std::vector<CompactMinutia> compactMinutiaeAsTaken(const std::vector<Minutia>& minutiae) { return compactAt(minutiae, 1.0); }
+
+Features expandMinutiae(std::span<const CompactMinutia> minutiae) { return expandMinutiae(minutiae, 500); }
+
+Features expandMinutiae(std::span<const CompactMinutia> minutiae, int dpi) {
     Features f;
-    f.dpi = 500;
+    f.dpi = dpi;
     f.minutiae.reserve(minutiae.size());
     for (const CompactMinutia& m : minutiae)
         f.minutiae.push_back({static_cast<float>(m.x), static_cast<float>(m.y),
                               static_cast<float>(m.angle * kTwoPi / kTurnUnits), MinutiaType::Other, 0});
     return f;
+}
+
+// The same arithmetic as compactAt() on whole-pixel coordinates, so that a template's minutiae come out
+// the same either way.
+void atGalleryResolution(std::span<const CompactMinutia> minutiae, int dpi, std::vector<CompactMinutia>& out) {
+    out.assign(minutiae.begin(), minutiae.end());
+    toGalleryResolution(out, dpi);
+}
+
+void toGalleryResolution(std::span<CompactMinutia> minutiae, int dpi) {
+    const double scale = toGalleryScale(dpi);
+    if (scale == 1.0) return;
+    for (CompactMinutia& m : minutiae) {
+        m.x = static_cast<std::int16_t>(std::lround(std::clamp(m.x * scale, -32768.0, 32767.0)));
+        m.y = static_cast<std::int16_t>(std::lround(std::clamp(m.y * scale, -32768.0, 32767.0)));
+    }
 }
 
 std::vector<PairKey> storedPairKeys(std::span<const CompactMinutia> minutiae) {

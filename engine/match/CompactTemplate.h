@@ -18,6 +18,15 @@ struct CompactMinutia {
 std::vector<CompactMinutia> compactMinutiae(const Features& features);
 Features expandMinutiae(std::span<const CompactMinutia> minutiae);
 
+// The same minutiae at the template's own resolution, whole pixels: what a template of the byte form
+// holds, kept without loss, so that the template it came from can be given back (`expandMinutiae` with
+// its dpi). `atGalleryResolution` turns them into what compactMinutiae() makes of such a template.
+std::vector<CompactMinutia> compactMinutiaeAsTaken(const Features& features);
+std::vector<CompactMinutia> compactMinutiaeAsTaken(const std::vector<Minutia>& minutiae);
+Features expandMinutiae(std::span<const CompactMinutia> minutiae, int dpi);
+void atGalleryResolution(std::span<const CompactMinutia> minutiae, int dpi, std::vector<CompactMinutia>& out);
+void toGalleryResolution(std::span<CompactMinutia> minutiae, int dpi);
+
 // Keys of rotation- and translation-invariant minutia pairs (each minutia with its nearest
 // neighbours): quantised distance and the two directions relative to the joining line.
 inline constexpr int kDistanceBins = 20;

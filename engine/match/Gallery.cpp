@@ -27,20 +27,24 @@ Gallery::Gallery(Options options) : m_options(options) {
 Gallery::~Gallery() = default;
 
 Gallery::Prepared Gallery::prepare(const Features& features) {
-    Prepared prepared;
-    prepared.minutiae = compactMinutiae(features);
-    prepared.codes = minutiaCodes(prepared.minutiae, GalleryShard::kMaxCodes);
+    const std::vector<CompactMinutia> minutiae = compactMinutiaeAsTaken(features);
+    std::vector<CompactMinutia> scaled;
+    atGalleryResolution(minutiae, features.dpi, scaled);
+    const std::vector<MinutiaCode> codes = minutiaCodes(scaled, GalleryShard::kMaxCodes);
+    std::vector<std::vector<CompactMinutia>> otherViews;
     for (std::size_t v = 1; v < std::min(features.viewCount(), kMaxTemplateViews); ++v)
-        prepared.otherViews.push_back(compactMinutiae(features.view(v)));
-    return prepared;
+        otherViews.push_back(compactMinutiaeAsTaken(features.otherViews[v - 1]));
+    return GalleryShard::entry(features.dpi, minutiae, codes, otherViews);
 }
 
 Status Gallery::add(int userId, const Features& features) { return add(userId, prepare(features)); }
 
 Status Gallery::add(int userId, const Prepared& prepared) {
     if (userId <= 0) return makeError(ErrorCode::InvalidArgument, "gallery user id must be positive");
+    if (!prepared.fits)
+        return makeError(ErrorCode::InvalidArgument, "a template's minutiae spread over more than 4096 pixels");
     const std::size_t shard = m_nextShard.fetch_add(1) % m_shards.size();
-    if (!m_shards[shard]->add(userId, prepared.minutiae, prepared.codes, prepared.otherViews))
+    if (!m_shards[shard]->add(userId, prepared))
         return makeError(ErrorCode::InvalidArgument, "gallery is full");
     return Ok{};
 }
@@ -50,6 +54,13 @@ std::size_t Gallery::remove(int userId) {
     std::size_t removed = 0;
     for (auto& s : m_shards) removed += s->remove(userId);
     return removed;
+}
+
+std::vector<Features> Gallery::templatesOf(int userId) const {
+    std::vector<Features> out;
+    if (userId <= 0) return out;
+    for (const auto& s : m_shards) s->templatesOf(userId, out);
+    return out;
 }
 
 std::size_t Gallery::templateCount() const {

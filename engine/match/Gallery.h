@@ -9,6 +9,7 @@
 #include "core/Features.h"
 #include "core/Result.h"
 #include "match/CompactTemplate.h"
+#include "match/GalleryShard.h"
 #include "match/MinutiaCode.h"
 
 #include <atomic>
@@ -18,7 +19,6 @@
 
 namespace fp {
 
-class GalleryShard;
 class ThreadPool;
 
 class Gallery {
@@ -49,11 +49,7 @@ public:
 
     // A template as the gallery keeps it, worked out without touching the gallery: callers that load
     // many prepare them on several threads and add them under their own lock.
-    struct Prepared {
-        std::vector<CompactMinutia> minutiae; // the main view
-        std::vector<MinutiaCode> codes;
-        std::vector<std::vector<CompactMinutia>> otherViews; // a registration template's further views
-    };
+    using Prepared = GalleryEntry;
     static Prepared prepare(const Features& features);
 
     // userId must be positive; a user may have any number of templates. A template of several views
@@ -63,6 +59,11 @@ public:
     // Number of templates removed.
     std::size_t remove(int userId);
     std::size_t templateCount() const;
+    // The user's templates as they were added, each with its views and resolution (minutiae whose
+    // coordinates are whole pixels and whose directions are whole 1/256 turns, as the template byte
+    // form holds them, come back unchanged; the most certain 255 of a larger view, in certainty order).
+    // Width, height, quality and minutia kinds are not kept.
+    std::vector<Features> templatesOf(int userId) const;
     std::size_t memoryBytes() const;
 
     Match search(const Features& probe, int threshold) const;

@@ -23,13 +23,15 @@ void makeRoom(Vector& v, std::size_t extra) {
 GalleryShard::GalleryShard() : m_postings(kPairKeyCount) {}
 
 // Each view's pairs are its own (a view's minutiae lie in its own image's frame): the keys of every
-// view, view by view. Worked out before the slice is locked, as they cost most of an add.
-std::vector<PairKey> GalleryShard::templateKeys(std::span<const CompactMinutia> minutiae,
+// view, view by view.
+std::vector<PairKey> GalleryShard::templateKeys(std::span<const CompactMinutia> minutiae, int dpi,
                                                 const std::array<std::uint8_t, kMaxTemplateViews>& viewSizes) {
     std::vector<PairKey> keys;
+    std::vector<CompactMinutia> scaled;
     std::size_t first = 0;
     for (const std::uint8_t size : viewSizes) {
-        const auto view = storedPairKeys(minutiae.subspan(first, size));
+        fp::atGalleryResolution(minutiae.subspan(first, size), dpi, scaled);
+        const auto view = storedPairKeys(scaled);
         keys.insert(keys.end(), view.begin(), view.end());
         first += size;
     }
@@ -46,14 +48,16 @@ void GalleryShard::indexSlot(std::uint32_t slot, std::span<const PairKey> keys) 
     m_slots[slot].pairCount = static_cast<std::uint16_t>(std::min<std::size_t>(keys.size(), 0xFFFF));
 }
 
-bool GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes,
-                       std::span<const std::vector<CompactMinutia>> otherViews) {
+GalleryEntry GalleryShard::entry(int dpi, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes,
+                                 std::span<const std::vector<CompactMinutia>> otherViews) {
+    GalleryEntry e;
+    e.dpi = static_cast<std::uint16_t>(std::clamp(dpi, 0, 0xFFFF));
     const auto count = std::min<std::size_t>(minutiae.size(), 0xFF);
-    std::array<std::uint8_t, kMaxTemplateViews> viewSizes{static_cast<std::uint8_t>(count)};
+    e.viewSizes[0] = static_cast<std::uint8_t>(count);
     std::size_t total = count;
     for (std::size_t v = 0; v < otherViews.size() && v + 1 < kMaxTemplateViews; ++v) {
-        viewSizes[v + 1] = static_cast<std::uint8_t>(std::min<std::size_t>(otherViews[v].size(), 0xFF));
-        total += viewSizes[v + 1];
+        e.viewSizes[v + 1] = static_cast<std::uint8_t>(std::min<std::size_t>(otherViews[v].size(), 0xFF));
+        total += e.viewSizes[v + 1];
     }
     // Usable minutiae (a code) first, nearest the centre of the print first; the rest keep their
     // order. The order of a template's minutiae means nothing to any comparison.
@@ -70,19 +74,35 @@ bool GalleryShard::add(int userId, std::span<const CompactMinutia> minutiae, std
     stored.reserve(total);
     for (const std::uint32_t i : order) stored.push_back(minutiae[i]);
     for (std::size_t v = 1; v < kMaxTemplateViews && v <= otherViews.size(); ++v)
-        stored.insert(stored.end(), otherViews[v - 1].begin(), otherViews[v - 1].begin() + viewSizes[v]);
-    std::vector<MinutiaCode> storedCodes;
-    storedCodes.reserve(codeCount);
-    for (std::size_t k = 0; k < codeCount; ++k) storedCodes.push_back(codes[order[k]]);
-    const std::vector<PairKey> keys = templateKeys(stored, viewSizes);
+        stored.insert(stored.end(), otherViews[v - 1].begin(), otherViews[v - 1].begin() + e.viewSizes[v]);
+    if (!stored.empty()) {
+        const auto [left, right] = std::minmax_element(stored.begin(), stored.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+        const auto [top, bottom] = std::minmax_element(stored.begin(), stored.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+        e.origin = {left->x, top->y};
+        e.fits = right->x - left->x <= PackedMinutia::kMaxOffset && bottom->y - top->y <= PackedMinutia::kMaxOffset;
+    }
+    if (!e.fits) return e;
+    e.minutiae.reserve(total);
+    for (const CompactMinutia& m : stored) e.minutiae.push_back(packMinutia(m, e.origin));
+    e.codes.reserve(codeCount);
+    e.codeSources.reserve(codeCount);
+    for (std::size_t k = 0; k < codeCount; ++k) {
+        e.codes.push_back(codes[order[k]]);
+        e.codeSources.push_back(static_cast<std::uint8_t>(order[k]));
+    }
+    e.keys = templateKeys(stored, e.dpi, e.viewSizes);
+    return e;
+}
 
+bool GalleryShard::add(int userId, const GalleryEntry& e) {
+    if (!e.fits) return false;
     std::unique_lock lock(m_mutex);
     if (m_slots.size() >= kMaxSlots && m_live < m_slots.size()) compact();
     if (m_slots.size() >= kMaxSlots) return false;
     makeRoom(m_slots, 1);
-    m_slots.push_back({userId, m_minutiae.append(stored), m_codes.append(storedCodes), 0,
-                       static_cast<std::uint16_t>(total), viewSizes, static_cast<std::uint8_t>(codeCount)});
-    indexSlot(static_cast<std::uint32_t>(m_slots.size() - 1), keys);
+    m_slots.push_back({userId, m_minutiae.append(e.minutiae), appendCodes(e.codes, e.codeSources), 0,
+                       e.viewSizes, static_cast<std::uint8_t>(e.codes.size()), e.dpi, e.origin});
+    indexSlot(static_cast<std::uint32_t>(m_slots.size() - 1), e.keys);
     ++m_live;
     return true;
 }
@@ -93,7 +113,7 @@ std::size_t GalleryShard::remove(int userId) {
     for (Slot& s : m_slots)
         if (s.userId == userId) {
             s.userId = 0;
-            m_deadMinutiae += s.minutiaCount;
+            m_deadMinutiae += s.minutiaCount();
             ++removed;
         }
     m_live -= removed;
@@ -106,22 +126,78 @@ void GalleryShard::compact() {
     std::vector<Slot> slots;
     MinutiaStore minutiae;
     CodeStore codes;
+    SourceStore sources;
     slots.reserve(m_live);
     for (const Slot& s : m_slots) {
         if (s.userId == 0) continue;
-        slots.push_back({s.userId, minutiae.append(m_minutiae.run(s.firstMinutia, s.minutiaCount)),
-                         codes.append(m_codes.run(s.firstCode, s.codeCount)), 0, s.minutiaCount, s.viewSizes, s.codeCount});
+        const std::uint32_t firstCode = codes.append(m_codes.run(s.firstCode, s.codeCount));
+        sources.append(m_codeSources.run(s.firstCode, s.codeCount));
+        slots.push_back({s.userId, minutiae.append(m_minutiae.run(s.firstMinutia, s.minutiaCount())), firstCode, 0,
+                         s.viewSizes, s.codeCount, s.dpi, s.origin});
     }
     m_slots = std::move(slots);
     m_minutiae = std::move(minutiae);
     m_codes = std::move(codes);
+    m_codeSources = std::move(sources);
     m_deadMinutiae = 0;
     for (auto& p : m_postings) {
         p.clear();
         p.shrink_to_fit();
     }
-    for (std::uint32_t i = 0; i < m_slots.size(); ++i)
-        indexSlot(i, templateKeys(m_minutiae.run(m_slots[i].firstMinutia, m_slots[i].minutiaCount), m_slots[i].viewSizes));
+    std::vector<CompactMinutia> stored;
+    for (std::uint32_t i = 0; i < m_slots.size(); ++i) {
+        unpack(m_slots[i], m_slots[i].minutiaCount(), stored);
+        indexSlot(i, templateKeys(stored, m_slots[i].dpi, m_slots[i].viewSizes));
+    }
+}
+
+std::uint32_t GalleryShard::appendCodes(std::span<const MinutiaCode> codes, std::span<const std::uint8_t> sources) {
+    const std::uint32_t at = m_codes.append(codes);
+    m_codeSources.append(sources);
+    return at;
+}
+
+void GalleryShard::unpack(const Slot& s, std::size_t count, std::vector<CompactMinutia>& out) const {
+    out.clear();
+    for (const PackedMinutia& p : m_minutiae.run(s.firstMinutia, count)) out.push_back(unpackMinutia(p, s.origin));
+}
+
+void GalleryShard::atGalleryResolution(const Slot& s, std::size_t count, std::vector<CompactMinutia>& out) const {
+    unpack(s, count, out);
+    toGalleryResolution(out, s.dpi);
+}
+
+void GalleryShard::templatesOf(int userId, std::vector<Features>& out) const {
+    if (userId == 0) return;
+    std::shared_lock lock(m_mutex);
+    for (const Slot& s : m_slots) {
+        if (s.userId != userId) continue;
+        std::vector<CompactMinutia> storedRun;
+        unpack(s, s.minutiaCount(), storedRun);
+        const std::span<const CompactMinutia> stored = storedRun;
+        // The main view back in its own order: each coded minutia to where it came from, the others
+        // into the places left, in the order they kept.
+        const std::size_t mainSize = s.viewSizes[0];
+        std::vector<CompactMinutia> main(mainSize);
+        std::vector<std::uint8_t> taken(mainSize, 0);
+        const auto sources = m_codeSources.run(s.firstCode, s.codeCount);
+        for (std::size_t k = 0; k < s.codeCount; ++k) {
+            main[sources[k]] = stored[k];
+            taken[sources[k]] = 1;
+        }
+        std::size_t next = s.codeCount;
+        for (std::size_t i = 0; i < mainSize; ++i)
+            if (!taken[i]) main[i] = stored[next++];
+        Features features = expandMinutiae(main, s.dpi);
+        std::size_t views = kMaxTemplateViews;
+        while (views > 1 && s.viewSizes[views - 1] == 0) --views;
+        std::size_t first = mainSize;
+        for (std::size_t v = 1; v < views; ++v) {
+            features.otherViews.push_back(expandMinutiae(stored.subspan(first, s.viewSizes[v]), s.dpi).minutiae);
+            first += s.viewSizes[v];
+        }
+        out.push_back(std::move(features));
+    }
 }
 
 std::size_t GalleryShard::templateCount() const {
@@ -132,6 +208,7 @@ std::size_t GalleryShard::templateCount() const {
 std::size_t GalleryShard::memoryBytes() const {
     std::shared_lock lock(m_mutex);
     std::size_t bytes = sizeof(*this) + m_slots.capacity() * sizeof(Slot) + m_minutiae.memoryBytes() + m_codes.memoryBytes() +
+                        m_codeSources.memoryBytes() +
                         m_postings.capacity() * sizeof(m_postings[0]);
     for (const auto& p : m_postings) bytes += p.capacity() * sizeof(std::uint32_t);
     return bytes;
@@ -187,12 +264,9 @@ void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<s
 
 GalleryCandidate GalleryShard::candidate(std::uint32_t slot, float votes, float coarse) const {
     const Slot& s = m_slots[slot];
-    return {votes, coarse, s.userId,
-            [&] {
-                const auto run = m_minutiae.run(s.firstMinutia, s.minutiaCount);
-                return std::vector<CompactMinutia>(run.begin(), run.end());
-            }(),
-            s.viewSizes};
+    GalleryCandidate c{votes, coarse, s.userId, {}, s.viewSizes};
+    atGalleryResolution(s, s.minutiaCount(), c.minutiae);
+    return c;
 }
 
 void GalleryShard::rank(const GalleryQuery& query, std::vector<GalleryCandidate>& out) const {
@@ -217,11 +291,13 @@ void GalleryShard::rank(const GalleryQuery& query, std::vector<GalleryCandidate>
     // Chance matches that score high in full rarely stand out by their pair keys, so the whole pool
     // is compared coarsely too and its best go forward as well.
     thread_local CoarseTemplate other;
+    thread_local std::vector<CompactMinutia> scaled;
     thread_local std::vector<std::pair<float, std::uint32_t>> byCoarse; // (similarity, index into ranked)
     byCoarse.clear();
     for (std::size_t i = 0; i < pool; ++i) {
         const Slot& s = m_slots[ranked[i].second];
-        other.assign(m_minutiae.run(s.firstMinutia, s.codeCount), m_codes.run(s.firstCode, s.codeCount));
+        atGalleryResolution(s, s.codeCount, scaled);
+        other.assign(scaled, m_codes.run(s.firstCode, s.codeCount));
         byCoarse.emplace_back(static_cast<float>(coarseSimilarity(*query.coarse, other)), static_cast<std::uint32_t>(i));
     }
     for (std::size_t i = 0; i < votesTaken; ++i)

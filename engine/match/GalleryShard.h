@@ -2,10 +2,12 @@
 // One slice of the 1:N gallery: compact templates with their minutia codes, and an inverted index
 // from minutia-pair keys to the templates holding them. Readers (ranking) share the slice; writers
 // (add, remove) hold it alone.
+#include "core/Features.h"
 #include "match/ChunkedStore.h"
 #include "match/CoarseMatcher.h"
 #include "match/CompactTemplate.h"
 #include "match/MinutiaCode.h"
+#include "match/PackedMinutia.h"
 
 #include <array>
 #include <cstdint>
@@ -21,6 +23,21 @@ struct GalleryCandidate {
     int userId = 0;
     std::vector<CompactMinutia> minutiae; // a copy of every view's, so the full match needs no lock
     std::array<std::uint8_t, kMaxTemplateViews> viewSizes{}; // minutiae of each view, main view first
+};
+
+// A template as a slice stores it, worked out before any lock is taken (most of an add's cost): the
+// minutiae at the template's own resolution, those with codes first (most central first), then the
+// main view's others in their order, then the further views; the place in the main view each coded
+// minutia came from; the pair keys of every view.
+struct GalleryEntry {
+    std::vector<PackedMinutia> minutiae;
+    MinutiaOrigin origin;
+    bool fits = true; // false when the minutiae spread further than a packed minutia reaches
+    std::vector<MinutiaCode> codes;
+    std::vector<std::uint8_t> codeSources;
+    std::array<std::uint8_t, kMaxTemplateViews> viewSizes{};
+    std::uint16_t dpi = 500;
+    std::vector<PairKey> keys;
 };
 
 // What one search asks of a slice.
@@ -41,12 +58,18 @@ public:
 
     GalleryShard();
 
-    // False when the slice is full (2^24 templates, the most an index entry can name).
-    // codes: one per minutia of the main view (minutiaCodes()), whose minutiae are stored reordered.
-    // otherViews: the template's further views; their pairs are indexed, they carry no codes.
-    bool add(int userId, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes,
-             std::span<const std::vector<CompactMinutia>> otherViews = {});
+    // minutiae: the main view at the template's own resolution `dpi` (compactMinutiaeAsTaken()).
+    // codes: one per minutia of the main view (minutiaCodes() of it at the gallery's resolution).
+    // otherViews: the template's further views, as the main view; their pairs are indexed, they carry no codes.
+    static GalleryEntry entry(int dpi, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes,
+                              std::span<const std::vector<CompactMinutia>> otherViews = {});
+    // False when the slice is full (2^24 templates, the most an index entry can name) or the entry does
+    // not fit.
+    bool add(int userId, const GalleryEntry& entry);
     std::size_t remove(int userId);
+    // Appends the user's templates as they were added (each view's minutiae in their order, at the
+    // template's resolution): what a full comparison of the user's own needs, without a copy elsewhere.
+    void templatesOf(int userId, std::vector<Features>& out) const;
     std::size_t templateCount() const;
     std::size_t memoryBytes() const;
 
@@ -60,13 +83,22 @@ private:
         std::uint32_t firstMinutia;
         std::uint32_t firstCode;
         std::uint16_t pairCount;
-        std::uint16_t minutiaCount; // of all views together
         std::array<std::uint8_t, kMaxTemplateViews> viewSizes; // as the compact template: at most 255 each
         std::uint8_t codeCount;    // codes of the first minutiae (the main view's)
+        std::uint16_t dpi;         // resolution of the stored minutiae
+        MinutiaOrigin origin;
+        // Of all views together.
+        std::size_t minutiaCount() const { return std::size_t{viewSizes[0]} + viewSizes[1] + viewSizes[2]; }
     };
-    static std::vector<PairKey> templateKeys(std::span<const CompactMinutia> minutiae,
+    static_assert(kMaxTemplateViews == 3);
+    static std::vector<PairKey> templateKeys(std::span<const CompactMinutia> minutiae, int dpi,
                                              const std::array<std::uint8_t, kMaxTemplateViews>& viewSizes);
+    // The first `count` of a slot's stored minutiae, as stored (at the template's resolution) and at
+    // the gallery's (500 dpi).
+    void unpack(const Slot& s, std::size_t count, std::vector<CompactMinutia>& out) const;
+    void atGalleryResolution(const Slot& s, std::size_t count, std::vector<CompactMinutia>& out) const;
     void indexSlot(std::uint32_t slot, std::span<const PairKey> keys);
+    std::uint32_t appendCodes(std::span<const MinutiaCode> codes, std::span<const std::uint8_t> sources);
     void compact();
     // Slots by first-stage evidence, best first (live templates only, those without votes last).
     void rankByVotes(std::span<const PairKey> keys, std::vector<std::pair<float, std::uint32_t>>& ranked) const;
@@ -74,11 +106,15 @@ private:
 
     mutable std::shared_mutex m_mutex;
     std::vector<Slot> m_slots;
-    // Runs of at most 3 x 255 minutiae (every view) and kMaxCodes codes per template.
-    using MinutiaStore = ChunkedStore<CompactMinutia, 14>;
+    // Runs of at most 3 x 255 minutiae (every view) and kMaxCodes codes per template. The minutiae with
+    // codes come first, most central first, then the main view's others in their order, then the
+    // further views; m_codeSources names the place in the main view each coded minutia came from.
+    using MinutiaStore = ChunkedStore<PackedMinutia, 14>;
     using CodeStore = ChunkedStore<MinutiaCode, 12>;
+    using SourceStore = ChunkedStore<std::uint8_t, 12>; // appended with the codes: the same positions
     MinutiaStore m_minutiae;
     CodeStore m_codes; // Slot::codeCount per template
+    SourceStore m_codeSources;
     // Per pair key: (slot << 8 | line direction) of every stored pair with that key.
     std::vector<std::vector<std::uint32_t>> m_postings;
     std::size_t m_live = 0;

@@ -168,31 +168,41 @@ fp::Status ZoneCache::LoadZoneTemplates(const QString& zoneId)
     qint64 threshold = step;
     int position = kProgressStart;
     QList<qint64> badIds;
-    // Rows are read a page at a time and each page added on every core; what the window and the log
-    // show still follows the rows in order. A page is read whole before anything is logged for it.
+    // Rows are read a page at a time and each page added on every core while the next page is read;
+    // what the window and the log show still follows the rows in order. A page is read whole before
+    // anything is logged for it.
     std::vector<PendingTemplate> batch;
+    std::vector<PendingTemplate> next;
     qint64 after = 0;
     bool more = true;
-    while (more) {
-        batch.clear();
-        {
-            auto page = ZoneTemplatePage(m_storage, zoneId, after, static_cast<int>(kLoadBatch));
-            if (!page) {
-                hideLabels();
-                return page.error();
-            }
-            while (page->next()) {
-                QString text = page->value(QStringLiteral("TPL_DATA")).toString();
-                if (text.isEmpty())
-                    text = QStringLiteral("0");
-                batch.push_back({page->value(QStringLiteral("USER_ID")).toInt(), std::move(text),
-                                 page->value(QStringLiteral("TPL_ID")).toLongLong()});
-            }
+    const auto readPage = [&](std::vector<PendingTemplate>& into) -> fp::Status {
+        into.clear();
+        if (!more)
+            return fp::Ok{};
+        auto page = ZoneTemplatePage(m_storage, zoneId, after, static_cast<int>(kLoadBatch));
+        if (!page)
+            return page.error();
+        while (page->next()) {
+            QString text = page->value(QStringLiteral("TPL_DATA")).toString();
+            if (text.isEmpty())
+                text = QStringLiteral("0");
+            into.push_back({page->value(QStringLiteral("USER_ID")).toInt(), std::move(text),
+                            page->value(QStringLiteral("TPL_ID")).toLongLong()});
         }
-        more = batch.size() == kLoadBatch;
-        if (!batch.empty())
-            after = batch.back().templateId;
-        const auto failures = addAll(m_cache, batch);
+        more = into.size() == kLoadBatch;
+        if (!into.empty())
+            after = into.back().templateId;
+        return fp::Ok{};
+    };
+    BatchAdder adder(m_cache);
+    if (auto read = readPage(batch); !read) {
+        hideLabels();
+        return read.error();
+    }
+    while (!batch.empty()) {
+        adder.start(batch);
+        const fp::Status read = readPage(next);
+        const auto failures = adder.finish();
         for (std::size_t i = 0; i < batch.size(); ++i) {
             if (failures[i]) {
                 logBadTemplate(PadUserId(QString::number(batch[i].userId)), *failures[i]);
@@ -207,6 +217,11 @@ fp::Status ZoneCache::LoadZoneTemplates(const QString& zoneId)
             if (row % kCounterEvery == 0)
                 observer.serviceLabel(QStringLiteral("counter"), QString::number(row));
         }
+        if (!read) {
+            hideLabels();
+            return read.error();
+        }
+        batch.swap(next);
     }
     observer.serviceLabel(QStringLiteral("counter"), QString::number(row));
 

@@ -3,10 +3,13 @@
 #include "match/Gallery.h"
 #include "match/Matcher.h"
 #include "match/ViewMatch.h"
+#include "template/TemplateCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -82,7 +85,17 @@ TEST(Gallery, RejectsBadInputAndHandlesEmpty) {
     EXPECT_FALSE(g.add(-5, randomFinger(1)).ok());
     EXPECT_TRUE(g.add(3, fp::Features{}).ok());
     EXPECT_EQ(g.search(fp::Features{}, 0).userId, 0);
-    EXPECT_EQ(g.templateCount(), 1u);
+    // Minutiae spread wider than the gallery's packed form reaches are refused, not bent into it.
+    for (const int far : {4095, 4096}) {
+        fp::Features spread = randomFinger(2);
+        for (fp::Minutia& m : spread.minutiae) m.y = std::round(m.y);
+        spread.otherViews.push_back(spread.minutiae);
+        const float top = std::min_element(spread.minutiae.begin(), spread.minutiae.end(),
+                                           [](const fp::Minutia& a, const fp::Minutia& b) { return a.y < b.y; })->y;
+        spread.otherViews.back()[0].y = top + static_cast<float>(far);
+        EXPECT_EQ(g.add(4, spread).ok(), far == 4095) << far << " pixels apart";
+    }
+    EXPECT_EQ(g.templateCount(), 2u);
 }
 
 TEST(Gallery, SearchesRunWhileUsersComeAndGo) {
@@ -159,5 +172,65 @@ TEST(Gallery, ScoresATemplateOfSeveralViewsAsOneToOneDoes) {
         EXPECT_EQ(m.score, fp::bestViewScore(fp::prepareTemplate(asKept(probe)), views));
     }
 }
+
+// The confirming comparison of a cache reads a user's templates back from the gallery: what a template
+// of the byte form holds must come back exactly (each view's minutiae in their order, the resolution),
+// whatever the gallery reorders or rescales for its own stages. The most certain 255 of a larger view,
+// as the matcher would take them.
+struct GivenBack {
+    const char* name;
+    int dpi;
+    std::vector<int> viewSizes;
+};
+
+class GalleryGivesBack : public ::testing::TestWithParam<GivenBack> {};
+
+TEST_P(GalleryGivesBack, EachTemplateAsTheByteFormHoldsIt) {
+    const GivenBack& c = GetParam();
+    fp::Features f;
+    f.dpi = c.dpi;
+    for (std::size_t v = 0; v < c.viewSizes.size(); ++v) {
+        std::vector<fp::Minutia> minutiae;
+        for (int i = 0; i < c.viewSizes[v]; ++i) {
+            fp::Minutia m = randomFinger(static_cast<unsigned>(100 * v + i), 1).minutiae[0];
+            m.quality = static_cast<std::uint8_t>((i * 37) % 101);
+            minutiae.push_back(m);
+        }
+        (v == 0 ? f.minutiae : f.otherViews.emplace_back()) = minutiae;
+    }
+    const auto stored = fp::decodeTemplate(fp::encodeTemplate(f));
+    ASSERT_TRUE(stored.ok());
+    fp::Gallery g;
+    ASSERT_TRUE(g.add(9, randomFinger(5)).ok());
+    ASSERT_TRUE(g.add(4, *stored).ok());
+    ASSERT_TRUE(g.add(9, *stored).ok());
+    const std::vector<fp::Features> back = g.templatesOf(4);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(g.templatesOf(9).size(), 2u);
+    EXPECT_TRUE(g.templatesOf(5).empty());
+    EXPECT_EQ(back[0].dpi, c.dpi);
+    ASSERT_EQ(back[0].viewCount(), stored->viewCount());
+    for (std::size_t v = 0; v < stored->viewCount(); ++v) {
+        std::vector<fp::Minutia> want = stored->view(v).minutiae;
+        if (want.size() > 255) {
+            std::stable_sort(want.begin(), want.end(), [](const fp::Minutia& p, const fp::Minutia& q) { return p.quality > q.quality; });
+            want.resize(255);
+        }
+        const std::vector<fp::Minutia>& got = back[0].view(v).minutiae;
+        ASSERT_EQ(got.size(), want.size()) << "view " << v;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i].x, want[i].x) << "view " << v << " minutia " << i;
+            EXPECT_EQ(got[i].y, want[i].y) << "view " << v << " minutia " << i;
+            EXPECT_EQ(got[i].angle, want[i].angle) << "view " << v << " minutia " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, GalleryGivesBack,
+                         ::testing::Values(GivenBack{"OneView", 500, {40}}, GivenBack{"ThreeViews", 500, {38, 45, 29}},
+                                           GivenBack{"OtherResolution", 569, {40, 33}},
+                                           GivenBack{"ManyMinutiae", 1000, {300, 12}},
+                                           GivenBack{"EmptyMiddleView", 500, {30, 0, 25}}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// A gallery minutia in 5 bytes: x and y as 12-bit offsets from its template's origin (the smallest x
+// and y of the template's minutiae), the direction in 16 bits as the compact form has it. A large
+// zone holds over a hundred minutiae a template, so the byte saved on each is a twentieth of its memory.
+#include "match/CompactTemplate.h"
+
+#include <cstdint>
+
+namespace fp {
+
+struct PackedMinutia {
+    static constexpr int kMaxOffset = (1 << 12) - 1;
+    std::uint8_t bytes[5] = {};
+};
+static_assert(sizeof(PackedMinutia) == 5);
+
+struct MinutiaOrigin {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+};
+
+// dx and dy must lie in 0..kMaxOffset.
+inline PackedMinutia packMinutia(const CompactMinutia& m, MinutiaOrigin origin) {
+    const auto dx = static_cast<unsigned>(m.x - origin.x), dy = static_cast<unsigned>(m.y - origin.y);
+    return {{static_cast<std::uint8_t>(dx), static_cast<std::uint8_t>(dx >> 8 | (dy & 0x0Fu) << 4), static_cast<std::uint8_t>(dy >> 4),
+             static_cast<std::uint8_t>(m.angle), static_cast<std::uint8_t>(m.angle >> 8)}};
+}
+
+inline CompactMinutia unpackMinutia(const PackedMinutia& p, MinutiaOrigin origin) {
+    const unsigned dx = p.bytes[0] | (p.bytes[1] & 0x0Fu) << 8, dy = p.bytes[1] >> 4 | static_cast<unsigned>(p.bytes[2]) << 4;
+    return {static_cast<std::int16_t>(origin.x + static_cast<int>(dx)), static_cast<std::int16_t>(origin.y + static_cast<int>(dy)),
+            static_cast<std::uint16_t>(p.bytes[3] | p.bytes[4] << 8)};
+}
+
+} // namespace fp
