@@ -18,7 +18,8 @@ void usage(std::ostream& out) {
            "  --sizes    gallery sizes (default 1000,10000,100000)\n"
            "  --threads  threads for extraction and for building the galleries (default: every core)\n"
            "  --coarse-below T  searches below threshold T use the coarse stage (default: the gallery's)\n"
-           "  --views N  views of each enrolled and synthetic template (default and most 3; 1 = one impression)\n";
+           "  --views N  views of each enrolled and synthetic template (default and most 3; 1 = one impression)\n"
+           "  --shortlist N, --coarse-shortlist N, --coarse-pool N  the gallery's search budget (default: the gallery's)\n";
 }
 
 bool parseSizes(std::string_view text, std::vector<std::size_t>& sizes) {
@@ -71,6 +72,15 @@ int main(int argc, char** argv) {
                 std::from_chars(value.data(), value.data() + value.size(), options.coarseBelowThreshold);
             if (error != std::errc{} || end != value.data() + value.size()) {
                 std::cerr << "fp-openset: --coarse-below needs a number\n";
+                return 2;
+            }
+        } else if ((arg == "--shortlist" || arg == "--coarse-shortlist" || arg == "--coarse-pool") && i + 1 < argc) {
+            std::size_t& field = arg == "--shortlist" ? options.shortlist
+                                 : arg == "--coarse-shortlist" ? options.coarseShortlist : options.coarsePool;
+            const std::string_view value = argv[++i];
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), field);
+            if (error != std::errc{} || end != value.data() + value.size() || field > 2000000) {
+                std::cerr << "fp-openset: " << arg << " needs a number 0..2000000\n";
                 return 2;
             }
         } else if (arg == "--views" && i + 1 < argc) {
