@@ -8,7 +8,9 @@ namespace fp {
 
 namespace {
 constexpr std::size_t kRotationBins = 32;
-constexpr std::size_t kMaxSlots = std::size_t{1} << 24; // index entries keep 8 bits for the line direction
+// Index entries name a view of a slot in 24 bits (slot * kMaxTemplateViews + view) and keep 8 for the
+// line direction.
+constexpr std::size_t kMaxSlots = (std::size_t{1} << 24) / kMaxTemplateViews;
 
 // Grow by a sixteenth instead of doubling: still amortised constant time per add (each element is
 // copied about sixteen times over a gallery's growth), but a big gallery keeps about 3% of spare room
@@ -24,28 +26,35 @@ GalleryShard::GalleryShard() : m_postings(kPairKeyCount) {}
 
 // Each view's pairs are its own (a view's minutiae lie in its own image's frame): the keys of every
 // view, view by view.
-std::vector<PairKey> GalleryShard::templateKeys(std::span<const CompactMinutia> minutiae, int dpi,
-                                                const std::array<std::uint8_t, kMaxTemplateViews>& viewSizes) {
-    std::vector<PairKey> keys;
+GalleryKeys GalleryShard::templateKeys(std::span<const CompactMinutia> minutiae, int dpi,
+                                            const std::array<std::uint8_t, kMaxTemplateViews>& viewSizes) {
+    GalleryKeys keys;
     std::vector<CompactMinutia> scaled;
     std::size_t first = 0;
-    for (const std::uint8_t size : viewSizes) {
-        fp::atGalleryResolution(minutiae.subspan(first, size), dpi, scaled);
+    for (std::size_t v = 0; v < kMaxTemplateViews; ++v) {
+        fp::atGalleryResolution(minutiae.subspan(first, viewSizes[v]), dpi, scaled);
         const auto view = storedPairKeys(scaled);
-        keys.insert(keys.end(), view.begin(), view.end());
-        first += size;
+        keys.keys.insert(keys.keys.end(), view.begin(), view.end());
+        keys.perView[v] = static_cast<std::uint32_t>(view.size());
+        first += viewSizes[v];
     }
     return keys;
 }
 
-// Every key names the slot: a probe's votes pile up on the rotation of the view it agrees with.
-void GalleryShard::indexSlot(std::uint32_t slot, std::span<const PairKey> keys) {
-    for (const PairKey& k : keys) {
-        auto& list = m_postings[k.key];
-        makeRoom(list, 1);
-        list.push_back(slot << 8 | k.line);
+// Every key names the slot's view: a probe's votes pile up on the rotation of the view it agrees
+// with, and each view is tallied on its own, so the views' different rotations do not blur each other.
+void GalleryShard::indexSlot(std::uint32_t slot, const GalleryKeys& keys) {
+    Slot& s = m_slots[slot];
+    std::size_t k = 0;
+    for (std::size_t v = 0; v < kMaxTemplateViews; ++v) {
+        const std::uint32_t unit = slot * static_cast<std::uint32_t>(kMaxTemplateViews) + static_cast<std::uint32_t>(v);
+        for (const std::size_t end = k + keys.perView[v]; k < end; ++k) {
+            auto& list = m_postings[keys.keys[k].key];
+            makeRoom(list, 1);
+            list.push_back(unit << 8 | keys.keys[k].line);
+        }
+        s.pairCounts[v] = static_cast<std::uint16_t>(std::min<std::uint32_t>(keys.perView[v], 0xFFFF));
     }
-    m_slots[slot].pairCount = static_cast<std::uint16_t>(std::min<std::size_t>(keys.size(), 0xFFFF));
 }
 
 GalleryEntry GalleryShard::entry(int dpi, std::span<const CompactMinutia> minutiae, std::span<const MinutiaCode> codes,
@@ -100,7 +109,7 @@ bool GalleryShard::add(int userId, const GalleryEntry& e) {
     if (m_slots.size() >= kMaxSlots && m_live < m_slots.size()) compact();
     if (m_slots.size() >= kMaxSlots) return false;
     makeRoom(m_slots, 1);
-    m_slots.push_back({userId, m_minutiae.append(e.minutiae), appendCodes(e.codes, e.codeSources), 0,
+    m_slots.push_back({userId, m_minutiae.append(e.minutiae), appendCodes(e.codes, e.codeSources), {},
                        e.viewSizes, static_cast<std::uint8_t>(e.codes.size()), e.dpi, e.origin});
     indexSlot(static_cast<std::uint32_t>(m_slots.size() - 1), e.keys);
     ++m_live;
@@ -132,7 +141,7 @@ void GalleryShard::compact() {
         if (s.userId == 0) continue;
         const std::uint32_t firstCode = codes.append(m_codes.run(s.firstCode, s.codeCount));
         sources.append(m_codeSources.run(s.firstCode, s.codeCount));
-        slots.push_back({s.userId, minutiae.append(m_minutiae.run(s.firstMinutia, s.minutiaCount())), firstCode, 0,
+        slots.push_back({s.userId, minutiae.append(m_minutiae.run(s.firstMinutia, s.minutiaCount())), firstCode, {},
                          s.viewSizes, s.codeCount, s.dpi, s.origin});
     }
     m_slots = std::move(slots);
@@ -219,7 +228,7 @@ void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<s
     // up on one rotation while chance agreements scatter.
     thread_local std::vector<std::uint8_t> rotationVotes;
     thread_local std::vector<std::uint16_t> votes;
-    rotationVotes.assign(m_slots.size() * kRotationBins, 0);
+    rotationVotes.assign(m_slots.size() * kMaxTemplateViews * kRotationBins, 0);
     // Raw pointers: stores through a byte pointer may alias anything, which would otherwise make the
     // compiler reload the vectors' bounds on every vote.
     std::uint8_t* const tally = rotationVotes.data();
@@ -234,30 +243,37 @@ void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<s
             v = static_cast<std::uint8_t>(v + (v < 255));
         }
     }
-    // Count the best run of three neighbouring bins (34 degrees), so that a rotation near a bin
-    // edge does not have its votes split.
-    votes.assign(m_slots.size(), 0);
-    for (std::size_t slot = 0; slot < m_slots.size(); ++slot) {
-        const std::uint8_t* v = &rotationVotes[slot * kRotationBins];
+    // Count each view's best run of three neighbouring bins (34 degrees), so that a rotation near a
+    // bin edge does not have its votes split.
+    const std::size_t units = m_slots.size() * kMaxTemplateViews;
+    votes.assign(units, 0);
+    for (std::size_t unit = 0; unit < units; ++unit) {
+        const std::uint8_t* v = &rotationVotes[unit * kRotationBins];
         int best = 0;
         for (std::size_t b = 0; b < kRotationBins; ++b)
             best = std::max(best, v[b] + v[(b + 1) % kRotationBins] + v[(b + 2) % kRotationBins]);
-        votes[slot] = static_cast<std::uint16_t>(best);
+        votes[unit] = static_cast<std::uint16_t>(best);
     }
 
-    // Chance agreement grows with the template's pair count: measure it over the slice and rank by
-    // how far each template's votes stand above what chance would give it.
+    // Chance agreement grows with a view's pair count: measure it over the slice and rank each
+    // template by how far its best view's votes stand above what chance would give that view.
     double voteSum = 0, pairSum = 0;
-    for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
-        voteSum += votes[slot];
-        pairSum += m_slots[slot].pairCount;
+    for (std::size_t unit = 0; unit < units; ++unit) {
+        voteSum += votes[unit];
+        pairSum += m_slots[unit / kMaxTemplateViews].pairCounts[unit % kMaxTemplateViews];
     }
     const double perPair = pairSum > 0 ? voteSum / pairSum : 0.0;
     ranked.clear();
     for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
-        if (m_slots[slot].userId == 0) continue;
-        const double expected = perPair * m_slots[slot].pairCount;
-        const float evidence = votes[slot] == 0 ? -1e30f : static_cast<float>((votes[slot] - expected) / std::sqrt(expected + 1.0));
+        const Slot& s = m_slots[slot];
+        if (s.userId == 0) continue;
+        float evidence = -1e30f;
+        for (std::size_t v = 0; v < kMaxTemplateViews; ++v) {
+            const std::uint16_t n = votes[slot * kMaxTemplateViews + v];
+            if (n == 0) continue;
+            const double expected = perPair * s.pairCounts[v];
+            evidence = std::max(evidence, static_cast<float>((n - expected) / std::sqrt(expected + 1.0)));
+        }
         ranked.emplace_back(evidence, slot);
     }
 }

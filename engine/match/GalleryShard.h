@@ -25,6 +25,12 @@ struct GalleryCandidate {
     std::array<std::uint8_t, kMaxTemplateViews> viewSizes{}; // minutiae of each view, main view first
 };
 
+// The pair keys of a template's views, view by view.
+struct GalleryKeys {
+    std::vector<PairKey> keys;
+    std::array<std::uint32_t, kMaxTemplateViews> perView{};
+};
+
 // A template as a slice stores it, worked out before any lock is taken (most of an add's cost): the
 // minutiae at the template's own resolution, those with codes first (most central first), then the
 // main view's others in their order, then the further views; the place in the main view each coded
@@ -37,7 +43,7 @@ struct GalleryEntry {
     std::vector<std::uint8_t> codeSources;
     std::array<std::uint8_t, kMaxTemplateViews> viewSizes{};
     std::uint16_t dpi = 500;
-    std::vector<PairKey> keys;
+    GalleryKeys keys;
 };
 
 // What one search asks of a slice.
@@ -82,7 +88,7 @@ private:
         int userId;                // 0 once removed
         std::uint32_t firstMinutia;
         std::uint32_t firstCode;
-        std::uint16_t pairCount;
+        std::array<std::uint16_t, kMaxTemplateViews> pairCounts; // indexed pairs of each view
         std::array<std::uint8_t, kMaxTemplateViews> viewSizes; // as the compact template: at most 255 each
         std::uint8_t codeCount;    // codes of the first minutiae (the main view's)
         std::uint16_t dpi;         // resolution of the stored minutiae
@@ -91,13 +97,13 @@ private:
         std::size_t minutiaCount() const { return std::size_t{viewSizes[0]} + viewSizes[1] + viewSizes[2]; }
     };
     static_assert(kMaxTemplateViews == 3);
-    static std::vector<PairKey> templateKeys(std::span<const CompactMinutia> minutiae, int dpi,
-                                             const std::array<std::uint8_t, kMaxTemplateViews>& viewSizes);
+    static GalleryKeys templateKeys(std::span<const CompactMinutia> minutiae, int dpi,
+                                     const std::array<std::uint8_t, kMaxTemplateViews>& viewSizes);
     // The first `count` of a slot's stored minutiae, as stored (at the template's resolution) and at
     // the gallery's (500 dpi).
     void unpack(const Slot& s, std::size_t count, std::vector<CompactMinutia>& out) const;
     void atGalleryResolution(const Slot& s, std::size_t count, std::vector<CompactMinutia>& out) const;
-    void indexSlot(std::uint32_t slot, std::span<const PairKey> keys);
+    void indexSlot(std::uint32_t slot, const GalleryKeys& keys);
     std::uint32_t appendCodes(std::span<const MinutiaCode> codes, std::span<const std::uint8_t> sources);
     void compact();
     // Slots by first-stage evidence, best first (live templates only, those without votes last).

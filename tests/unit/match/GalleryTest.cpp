@@ -150,6 +150,34 @@ TEST(Gallery, FindsATemplateThroughAFurtherView) {
     }
 }
 
+// Each view of a template is tallied on its own: a small patch of a finger whose three views lie at
+// different rotations still stands out by its votes among templates of three views (a tally shared by
+// the views split its votes over their rotations and measured them against all three views' pairs).
+class GalleryVotesPerView : public ::testing::TestWithParam<int> {};
+
+TEST_P(GalleryVotesPerView, FindsAPatchOfAnyView) {
+    const int view = GetParam();
+    const auto enrolled = [](unsigned seed) {
+        fp::Features f = randomFinger(seed, 120);
+        f.otherViews = {transformed(f, 60, 10, -5, 2).minutiae, transformed(f, -60, -10, 5, 2).minutiae};
+        return f;
+    };
+    fp::Gallery::Options votesOnly;
+    votesOnly.coarsePool = 0;
+    votesOnly.votesOnlyShortlist = 1;
+    fp::Gallery g(votesOnly);
+    for (int u = 1; u <= 300; ++u) ASSERT_TRUE(g.add(u, enrolled(static_cast<unsigned>(u))).ok());
+    for (int u : {5, 150, 298}) {
+        fp::Features probe = enrolled(static_cast<unsigned>(u));
+        if (view > 0) probe.minutiae = probe.otherViews[static_cast<std::size_t>(view - 1)];
+        probe.otherViews.clear();
+        std::erase_if(probe.minutiae, [](const fp::Minutia& m) { return std::hypot(m.x - 150, m.y - 200) > 55; });
+        EXPECT_EQ(g.search(transformed(probe, 25, 10, -10, 8), 1).userId, u) << "view " << view;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, GalleryVotesPerView, ::testing::Values(0, 1, 2));
+
 // A template of several views scores in a search exactly as in a 1:1 comparison of what the gallery keeps
 // (minutiae in whole 500 dpi pixels): one rule fuses the views' scores for both.
 TEST(Gallery, ScoresATemplateOfSeveralViewsAsOneToOneDoes) {
