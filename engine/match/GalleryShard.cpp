@@ -247,11 +247,17 @@ void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<s
     // bin edge does not have its votes split.
     const std::size_t units = m_slots.size() * kMaxTemplateViews;
     votes.assign(units, 0);
+    // The bins widened and wrapped into a run of their own, so the compiler can add and compare many
+    // at a time (three views per template make this three times the work it was).
     for (std::size_t unit = 0; unit < units; ++unit) {
-        const std::uint8_t* v = &rotationVotes[unit * kRotationBins];
-        int best = 0;
+        const std::uint8_t* v = tally + unit * kRotationBins;
+        std::array<std::int16_t, kRotationBins + 2> w;
+        for (std::size_t b = 0; b < kRotationBins; ++b) w[b] = v[b];
+        w[kRotationBins] = v[0];
+        w[kRotationBins + 1] = v[1];
+        std::int16_t best = 0;
         for (std::size_t b = 0; b < kRotationBins; ++b)
-            best = std::max(best, v[b] + v[(b + 1) % kRotationBins] + v[(b + 2) % kRotationBins]);
+            best = std::max(best, static_cast<std::int16_t>(w[b] + w[b + 1] + w[b + 2]));
         votes[unit] = static_cast<std::uint16_t>(best);
     }
 
