@@ -27,7 +27,7 @@ public:
         unsigned threads = 0;           // 0 = one per core
         std::size_t shortlist = 32;     // best templates by pair-key votes compared in full per search
         std::size_t coarseShortlist = 96; // best templates by coarse similarity compared in full as well
-        std::size_t coarsePool = 12000; // best templates by votes that get the coarse comparison (0 = none)
+        std::size_t coarsePool = 6000; // best templates by votes that get the coarse comparison (0 = none)
         // Searches below this threshold use the coarse stage; from it up a search ranks by votes alone,
         // comparing the best `votesOnlyShortlist` in full: about a quarter of the cost. The coarse stage also
         // finds true mates whose pair keys vote weakly (distorted or partial prints), which a shortlist by
