@@ -77,9 +77,10 @@ Result<int> FpEngineX::AddRegTemplateToFPCacheDB(int cache, int userId, std::spa
 }
 
 Result<int> FpEngineX::AddRegTemplateStrToFPCacheDB(int cache, int userId, std::string_view text) {
-    Result<std::vector<std::uint8_t>> bytes = DecodeTemplate(text);
+    // The byte form is checked once, where the cache takes it (a zone's load passes every template here).
+    Result<std::vector<std::uint8_t>> bytes = templateFromText(text);
     if (!bytes) {
-        return bytes.error();
+        return m_state->fail(bytes.error());
     }
     return AddRegTemplateToFPCacheDB(cache, userId, *bytes);
 }
