@@ -11,7 +11,11 @@ case "${1:-}" in
   stop) mariadb_stop ;;
   restart) mariadb_stop && mariadb_start ;;
   status)
-    if mariadb_is_running; then echo "running (socket $TAVO_DB_SOCKET, port $TAVO_DB_PORT)"; else echo "stopped"; exit 1; fi ;;
+    if mariadb_is_running; then
+      echo "running (socket $TAVO_DB_SOCKET, port $(mariadb_admin_sql -e 'SELECT @@port'))"
+    else
+      echo "stopped"; exit 1
+    fi ;;
   sql) shift; exec mariadb --defaults-file="$TAVO_DB_CNF" --user="$TAVO_DB_ADMIN_USER" "$@" ;;
   *) echo "usage: $0 start|stop|restart|status|sql [database]" >&2; exit 2 ;;
 esac
