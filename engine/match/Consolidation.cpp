@@ -178,6 +178,7 @@ MatchEvidence consolidate(const MatchTemplate& a, const MatchTemplate& b, std::v
     evidence.mated = shared.mated;
     evidence.commonA = shared.commonA;
     evidence.commonB = shared.commonB;
+    evidence.fit = shared.fit;
     evidence.densityA = a.density();
     evidence.densityB = b.density();
     return evidence;

@@ -3,6 +3,7 @@
 // to support or undermine each other by how well their mutual geometry agrees (relaxation), and the
 // pairs that keep their strength decide.
 #include "match/MatchTemplate.h"
+#include "match/MatedMinutiae.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,7 @@ struct MatchEvidence {
     int commonB = 0;
     float densityA = 0; // minutiae per square pixel of each print
     float densityB = 0;
+    MateFit fit;        // how closely the mates lie to where the alignment put them
 };
 
 // pairs: every minutia pair with a positive local similarity (reordered in place).

@@ -37,6 +37,7 @@ struct Match {
     const PreparedMinutia* a;
     const PreparedMinutia* b;
     float weight;
+    float offset = 0, reach = 0, turn = 0; // how far and how much turned the partner lay from where a's minutia went
 };
 
 // The rotation and shift that best carry the a side of the matches onto the b side: the weighted mean
@@ -91,7 +92,7 @@ int mate(const MatchTemplate& a, const MatchTemplate& b, const Rigid& r, std::ve
         const float fx = (px - places.x0) * inverseCell + 1.0f, fy = (py - places.y0) * inverseCell + 1.0f;
         if (!(fx >= 0.0f && fy >= 0.0f && fx < static_cast<float>(places.columns + 2) && fy < static_cast<float>(places.rows + 2))) continue;
         const int cx = static_cast<int>(fx) - 1, cy = static_cast<int>(fy) - 1;
-        float bestGap = 1.0f;
+        float bestGap = 1.0f, bestReach = 0, bestTurn = 0;
         int best = -1;
         // The three cells of a row lie side by side in the arrays.
         const int x0 = std::max(0, cx - 1), x1 = std::min(places.columns - 1, cx + 1);
@@ -102,19 +103,22 @@ int mate(const MatchTemplate& a, const MatchTemplate& b, const Rigid& r, std::ve
             for (std::size_t e = start[row + static_cast<std::size_t>(x0)]; e < end; ++e) {
                 const float dx = px - bx[e], dy = py - by[e];
                 const float d2 = dx * dx + dy * dy;
-                if (d2 >= cell2 || used[e] || std::abs(angleDiff(angle, bAngle[e])) > kMateAngle) continue;
+                const float turn = angleDiff(angle, bAngle[e]);
+                if (d2 >= cell2 || used[e] || std::abs(turn) > kMateAngle) continue;
                 const float ux = bx[e] - r.cx, uy = by[e] - r.cy;
                 const float reach = std::min(places.cell, kMateDistance + kMateStretch * std::sqrt(ux * ux + uy * uy));
                 const float gap = std::sqrt(d2) / reach;
                 if (gap >= bestGap) continue;
-                bestGap = gap;
+                bestGap = gap, bestReach = reach, bestTurn = turn;
                 best = static_cast<int>(e);
             }
         }
         if (best < 0) continue;
         used[best] = 1;
         ++mated;
-        if (mates) mates->push_back({&ma, &allB[places.placed[static_cast<std::size_t>(best)]], 1.0f - bestGap});
+        if (mates)
+            mates->push_back({&ma, &allB[places.placed[static_cast<std::size_t>(best)]], 1.0f - bestGap, bestGap * bestReach,
+                              bestReach, bestTurn});
     }
     return mated;
 }
@@ -149,6 +153,19 @@ int agreeing(const MatchTemplate& a, const MatchTemplate& b, const Rigid& r, std
     return agree;
 }
 
+// Root mean squares of the mates' offsets, tolerances and turns.
+MateFit fitOf(std::span<const Match> mates) {
+    MateFit fit;
+    if (mates.empty()) return fit;
+    double offset = 0, reach = 0, turn = 0;
+    for (const Match& k : mates) offset += k.offset * k.offset, reach += k.reach * k.reach, turn += k.turn * k.turn;
+    const double n = static_cast<double>(mates.size());
+    fit.offset = static_cast<float>(std::sqrt(offset / n));
+    fit.reach = static_cast<float>(std::sqrt(reach / n));
+    fit.turn = static_cast<float>(std::sqrt(turn / n));
+    return fit;
+}
+
 } // namespace
 
 SharedMinutiae shareMinutiae(const MatchTemplate& a, const MatchTemplate& b, std::span<const Anchor> anchors,
@@ -180,6 +197,7 @@ SharedMinutiae shareMinutiae(const MatchTemplate& a, const MatchTemplate& b, std
     }
 
     shared.mated = std::max(0, bestMated);
+    shared.fit = fitOf(mates);
     shared.commonA = inside(a.allMinutiae(), b.area(), [&](float x, float y) { return best.apply(x, y); });
     shared.commonB = inside(b.allMinutiae(), a.area(), [&](float x, float y) { return best.invert(x, y); });
     shared.commonA = std::max(shared.commonA, shared.mated);

@@ -18,10 +18,21 @@ struct Anchor {
     float weight;
 };
 
+// How closely the mates agree with the alignment, as root mean squares over them: the distance from where
+// the alignment put each minutia to its partner and the tolerance it was allowed there (pixels), and the
+// turn between their directions (radians). Partners found by chance lie spread over the tolerance (an
+// offset near 0.71 of the reach, a turn near 0.2 rad); true mates lie closer.
+struct MateFit {
+    float offset = 0;
+    float reach = 0;
+    float turn = 0;
+};
+
 struct SharedMinutiae {
     int mated = 0;   // one-to-one pairs of minutiae that agree with the alignment
     int commonA = 0; // minutiae of a inside b's area, once aligned (at least mated)
     int commonB = 0; // minutiae of b inside a's area
+    MateFit fit;
 };
 
 // paired: the pairs the relaxation weighed (indices into a.minutiae() and b.minutiae()), by which the

@@ -1,8 +1,9 @@
 // Lists every comparison of FVC-style impression sets, one line each, with what its score rests on:
 // the relaxed local similarity, the minutiae of both prints, the pairs relaxed, the minutiae mated once
-// aligned and those of each print inside the other's area. Genuine pairs (kind g) are the FVC ones;
-// impostors are every pair of different fingers within a set (i) and across sets (x; FVC2000 DB1 and
-// DB2, taken from the same fingers, left out).
+// aligned and those of each print inside the other's area, and how closely the mates lie to where the
+// alignment put them (root mean square offset and tolerance in pixels, turn in radians). Genuine pairs
+// (kind g) are the FVC ones; impostors are every pair of different fingers within a set (i) and across
+// sets (x; FVC2000 DB1 and DB2, taken from the same fingers, left out).
 //   fp-pairs [--genuine] DIR... > pairs.tsv
 #include "fp-eval/Evaluation.h"
 #include "fp-eval/ImageSet.h"
@@ -35,11 +36,11 @@ bool sameFingers(const SetEvaluation& a, const SetEvaluation& b) {
 std::string line(char kind, const Print& p, const Print& q) {
     const MatchEvidence e = matchEvidence(*q.prepared, *p.prepared);
     const double s = similarityOf(e);
-    char text[256];
-    std::snprintf(text, sizeof text, "%c\t%d\t%d\t%d\t%d\t%d\t%d\t%.6f\t%.6f\t%d\t%zu\t%zu\t%d\t%d\t%d\t%d\t%.0f\t%.0f\n", kind, p.set,
+    char text[320];
+    std::snprintf(text, sizeof text, "%c\t%d\t%d\t%d\t%d\t%d\t%d\t%.6f\t%.6f\t%d\t%zu\t%zu\t%d\t%d\t%d\t%d\t%.0f\t%.0f\t%.2f\t%.2f\t%.3f\n", kind, p.set,
                   p.id.finger, p.id.impression, q.set, q.id.finger, q.id.impression, s, e.local, scoreFromSimilarity(s),
                   q.prepared->allMinutiae().size(), p.prepared->allMinutiae().size(), e.pairs, e.mated, e.commonA, e.commonB,
-                  q.prepared->area().surface(), p.prepared->area().surface());
+                  q.prepared->area().surface(), p.prepared->area().surface(), e.fit.offset, e.fit.reach, e.fit.turn);
     return text;
 }
 
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
             }
         }
     });
-    std::fputs("kind\tsetA\tfingerA\timpressionA\tsetB\tfingerB\timpressionB\tsimilarity\tlocal\tscore\tminutiaeA\tminutiaeB\tpairs\tmated\tcommonA\tcommonB\tareaA\tareaB\n", stdout);
+    std::fputs("kind\tsetA\tfingerA\timpressionA\tsetB\tfingerB\timpressionB\tsimilarity\tlocal\tscore\tminutiaeA\tminutiaeB\tpairs\tmated\tcommonA\tcommonB\tareaA\tareaB\tmateOffset\tmateReach\tmateTurn\n", stdout);
     for (const auto& r : rows) std::fputs(r.c_str(), stdout);
     return 0;
 }

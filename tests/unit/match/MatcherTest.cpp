@@ -140,6 +140,34 @@ TEST(Matcher, EvidenceCountsTheMinutiaeBothPrintsShare) {
     }
 }
 
+// A second impression whose every minutia lies `offset` pixels from its place and turned by `turn`.
+struct FitCase {
+    float offset, turn;
+};
+
+class MateFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(MateFit, TellsHowFarTheMatesLieFromTheirPlace) {
+    const FitCase c = GetParam();
+    const fp::Features finger = randomFinger(31, 50);
+    fp::Features second = transformed(finger, 25, 30, -15);
+    constexpr float twoPi = 2 * std::numbers::pi_v<float>;
+    for (std::size_t i = 0; i < second.minutiae.size(); ++i) {
+        fp::Minutia& m = second.minutiae[i];
+        const float towards = 2.4f * static_cast<float>(i); // directions spread evenly, so the prints stay aligned
+        m.x += c.offset * std::cos(towards);
+        m.y += c.offset * std::sin(towards);
+        m.angle = std::fmod(m.angle + (i % 2 ? c.turn : -c.turn) + twoPi, twoPi);
+    }
+    const fp::MatchEvidence e = fp::matchEvidence(fp::prepareTemplate(finger), fp::prepareTemplate(second));
+    EXPECT_GE(e.mated, 45);
+    EXPECT_NEAR(e.fit.offset, c.offset, 1.0);
+    EXPECT_NEAR(e.fit.turn, c.turn, 0.02);
+    EXPECT_GE(e.fit.reach, 8.0f); // the tolerance grows away from where the prints agree
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, MateFit, ::testing::Values(FitCase{0, 0}, FitCase{3, 0.05f}, FitCase{6, 0.15f}));
+
 TEST(Matcher, ResolutionIsNormalised) {
     const fp::Features at500 = randomFinger(4);
     fp::Features at1000 = at500;
