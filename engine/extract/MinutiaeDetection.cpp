@@ -26,8 +26,11 @@ float refine(float traced, float fieldAngle)
         best = fieldAngle + pi;
         diff = pi - diff;
     }
-    // Where the two disagree a lot the ridge curves (near a core): trust the walk.
-    return diff < pi / 6 ? best : traced;
+    // Where the two disagree a lot the ridge curves (near a core): trust the walk. A ten-pixel walk
+    // from a ragged ending or a fork's corner strays by 30 degrees and more on straight ridges too,
+    // so only beyond 45 degrees is it the ridge that turns (FVC average genuine pairs below 50
+    // 12.1% -> 11.9%; at 60 degrees the walk's word is lost near cores, EER 2.2% -> 2.6%).
+    return diff < pi / 4 ? best : traced;
 }
 
 } // namespace

@@ -110,5 +110,18 @@ TEST(MinutiaeFilter, ShortFragmentLeavesNothing)
     EXPECT_TRUE(d.kept().empty());
 }
 
+// A ridge piece of one and a half periods is a short ridge (a dot, an island): both its endings stay.
+TEST(MinutiaeFilter, ShortRidgeKeepsBothEndings)
+{
+    DrawnSkeleton d;
+    const int y = DrawnSkeleton::kSplitRidge;
+    const int left = 56, right = left + kPeriod * 3 / 2;
+    d.line(left, y, right);
+    const std::vector<Candidate> kept = d.kept();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].type, MinutiaType::Ending);
+    EXPECT_EQ(kept[1].type, MinutiaType::Ending);
+}
+
 } // namespace
 } // namespace fp
