@@ -63,19 +63,35 @@ float measurePeriod(const Plane<float>& img, float cx, float cy, float angle)
         sm[static_cast<std::size_t>(k)] = 0.25f * sig[static_cast<std::size_t>(k - 1)] +
                                           0.5f * sig[static_cast<std::size_t>(k)] +
                                           0.25f * sig[static_cast<std::size_t>(k + 1)];
-    int first = -1, last = -1, peaks = 0;
+    // Peak positions; float, since a split ridge's centre lies midway between its halves.
+    float first = -1, last = -1;
+    int lastPeak = -1, peaks = 0;
     for (int k = 1; k + 1 < kAcross - 1; ++k) {
         const float v = sm[static_cast<std::size_t>(k)];
         if (v > 0.2f && v > sm[static_cast<std::size_t>(k - 1)] && v >= sm[static_cast<std::size_t>(k + 1)]) {
-            if (first < 0)
-                first = k;
-            last = k;
+            // Two ridge centres are never closer than the shortest period: a peak that near the last one,
+            // with no valley between them, is the same ridge split by a pore or a sweat channel (wet,
+            // pored prints), not a ridge of its own. The ridge's centre is then midway between its two
+            // halves. Close peaks with valleys between are left to count: grain, not ridges, whose
+            // spacing the period's bounds reject.
+            if (lastPeak >= 0 && static_cast<float>(k - lastPeak) < kMinRidgePeriod &&
+                *std::min_element(sm.begin() + lastPeak, sm.begin() + k) > 0.0f) {
+                last = 0.5f * static_cast<float>(lastPeak + k);
+                if (peaks == 1)
+                    first = last;
+                lastPeak = -1; // a third peak that near is a ridge of its own again
+                continue;
+            }
+            if (peaks == 0)
+                first = static_cast<float>(k);
+            last = static_cast<float>(k);
+            lastPeak = k;
             ++peaks;
         }
     }
     if (peaks < 2)
         return 0.0f;
-    const float period = static_cast<float>(last - first) / static_cast<float>(peaks - 1);
+    const float period = (last - first) / static_cast<float>(peaks - 1);
     return period >= kMinRidgePeriod - 1 && period <= kMaxRidgePeriod + 2 ? period : 0.0f;
 }
 
