@@ -29,9 +29,10 @@ constexpr float kMinCoherence = 0.12f;
 constexpr float kForkPairLength = 0.8f;
 // A bridge crosses a valley, so its joint runs across the ridges. A short joint along them is a
 // ridge that runs into its neighbour at a shallow angle and leaves it again: one impression shows
-// it, the next may part the two ridges, and it is kept. Only joints more than 30 degrees off the
-// flow are bridges (at 45 degrees more forks stay, and the impostor tail rose past its aim).
-constexpr float kBridgeAngle = kPi / 6;
+// it, the next may part the two ridges, and it is kept. Along means within what a joint of a few
+// pixels and the block field can tell apart, about ten degrees each (joints more than 30 or 45
+// degrees off the flow taken for bridges kept more forks, and the impostor tail rose past its aim).
+constexpr float kBridgeAngle = kPi / 9;
 
 float angleGap(float a, float b) { return std::abs(std::remainder(a - b, 2 * kPi)); }
 
