@@ -27,6 +27,12 @@ constexpr float kMinCoherence = 0.12f;
 // a ridge that splits twice) are common and carry identity, so the limit stays below one period
 // (FVC2002: average EER 4.1% at 1.2 periods, 3.7% at 0.8, 3.8% at 0.5).
 constexpr float kForkPairLength = 0.8f;
+// A bridge crosses a valley, so its joint runs across the ridges. A short joint along them is a
+// ridge that runs into its neighbour at a shallow angle and leaves it again: one impression shows
+// it, the next may part the two ridges, and it is kept. Along means within what a joint of a few
+// pixels and the block field can tell apart, about ten degrees each (joints more than 30 or 45
+// degrees off the flow taken for bridges kept more forks, and the impostor tail rose past its aim).
+constexpr float kBridgeAngle = kPi / 9;
 
 float angleGap(float a, float b) { return std::abs(std::remainder(a - b, 2 * kPi)); }
 
@@ -41,6 +47,17 @@ bool runsOut(const FilterContext& ctx, int x, int y, float angle, float reach)
             return true;
     }
     return false;
+}
+
+// True when the straight line between two joined forks runs across the ridge flow where it passes.
+bool crossesFlow(const FilterContext& ctx, int x0, int y0, int x1, int y1)
+{
+    if (x0 == x1 && y0 == y1)
+        return true;
+    const int bx = std::clamp((x0 + x1) / 2 / kBlockSize, 0, ctx.field.angle.width - 1);
+    const int by = std::clamp((y0 + y1) / 2 / kBlockSize, 0, ctx.field.angle.height - 1);
+    const float joint = std::atan2(static_cast<float>(y1 - y0), static_cast<float>(x1 - x0));
+    return orientationDistance(joint, ctx.field.angle.at(bx, by)) > kBridgeAngle;
 }
 
 int findAt(const std::vector<Candidate>& all, int x, int y, int tolerance)
@@ -112,8 +129,9 @@ std::vector<Candidate> removeFalseMinutiae(const std::vector<Candidate>& all, co
                     // broken off by a dry gap or a pore); only its stub of an ending is noise.
                     drop[i] = 1;
                 }
-            } else if (walk.end == WalkEnd::Junction && len < kForkPairLength * period) {
-                // Two forks joined by a short ridge: a bridge between ridges or a hole in one.
+            } else if (walk.end == WalkEnd::Junction && len < kForkPairLength * period &&
+                       crossesFlow(ctx, c.x, c.y, walk.x, walk.y)) {
+                // Two forks joined by a short ridge across the flow: a bridge between ridges.
                 drop[i] = 1;
                 const int other = findAt(all, walk.x, walk.y, 2);
                 if (other >= 0)

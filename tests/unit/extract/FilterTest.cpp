@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace fp {
@@ -101,6 +104,60 @@ TEST(MinutiaeFilter, ShortEnclosureKeepsBothForks)
     EXPECT_TRUE(hasForkNear(kept, left, y));
     EXPECT_TRUE(hasForkNear(kept, right, y));
 }
+
+// Two forks joined by a ridge shorter than a period: a bridge when the joint runs across the ridges,
+// a ridge touching its neighbour for a moment when it runs along them.
+struct JointCase {
+    const char* name;
+    void (*draw)(DrawnSkeleton&);
+    bool forksKept;
+};
+
+void PrintTo(const JointCase& c, std::ostream* os) { *os << c.name; }
+
+class ShortJoint : public ::testing::TestWithParam<JointCase> {};
+
+TEST_P(ShortJoint, IsABridgeOnlyAcrossTheFlow)
+{
+    DrawnSkeleton d;
+    GetParam().draw(d);
+    const std::vector<Candidate> kept = d.kept();
+    const int forks = static_cast<int>(std::count_if(kept.begin(), kept.end(), [](const Candidate& c) {
+        return c.type == MinutiaType::Bifurcation;
+    }));
+    EXPECT_EQ(forks, GetParam().forksKept ? 2 : 0);
+    EXPECT_EQ(kept.size(), static_cast<std::size_t>(forks));
+}
+
+constexpr int kJointAt = 60;
+
+INSTANTIATE_TEST_SUITE_P(
+    Joints, ShortJoint,
+    ::testing::Values(
+        // Two ridges six pixels apart joined straight across the valley.
+        JointCase{"Bridge",
+                  [](DrawnSkeleton& d) {
+                      const int y = DrawnSkeleton::kSplitRidge;
+                      d.line(0, y, kWidth - 1);
+                      d.line(0, y + 6, kWidth - 1);
+                      for (int k = 1; k < 6; ++k)
+                          d.set(kJointAt, y + k);
+                  },
+                  false},
+        // A ridge that slants into its neighbour, runs along it for five pixels and slants away.
+        JointCase{"RidgeTouchingItsNeighbour",
+                  [](DrawnSkeleton& d) {
+                      const int y = DrawnSkeleton::kSplitRidge;
+                      d.line(0, y, kWidth - 1);
+                      d.line(0, y - 4, kJointAt - 4);
+                      d.line(kJointAt + 9, y - 4, kWidth - 1);
+                      for (int k = 1; k <= 3; ++k) {
+                          d.set(kJointAt - 4 + k, y - 4 + k);
+                          d.set(kJointAt + 9 - k, y - 4 + k);
+                      }
+                  },
+                  true}),
+    [](const ::testing::TestParamInfo<JointCase>& c) { return std::string(c.param.name); });
 
 // A short ridge piece between two ridges is a speck of dirt or a pore's rim: neither end is kept.
 TEST(MinutiaeFilter, ShortFragmentLeavesNothing)
