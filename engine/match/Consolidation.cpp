@@ -179,6 +179,7 @@ MatchEvidence consolidate(const MatchTemplate& a, const MatchTemplate& b, std::v
     evidence.commonA = shared.commonA;
     evidence.commonB = shared.commonB;
     evidence.fit = shared.fit;
+    evidence.alignment = shared.alignment;
     evidence.densityA = a.density();
     evidence.densityB = b.density();
     return evidence;

@@ -26,6 +26,7 @@ struct MatchEvidence {
     float densityA = 0; // minutiae per square pixel of each print
     float densityB = 0;
     MateFit fit;        // how closely the mates lie to where the alignment put them
+    RigidAlignment alignment; // what carried a onto b when the minutiae were mated
 };
 
 // pairs: every minutia pair with a positive local similarity (reordered in place).

@@ -198,6 +198,7 @@ SharedMinutiae shareMinutiae(const MatchTemplate& a, const MatchTemplate& b, std
 
     shared.mated = std::max(0, bestMated);
     shared.fit = fitOf(mates);
+    shared.alignment = {best.rotation, best.tx, best.ty};
     shared.commonA = inside(a.allMinutiae(), b.area(), [&](float x, float y) { return best.apply(x, y); });
     shared.commonB = inside(b.allMinutiae(), a.area(), [&](float x, float y) { return best.invert(x, y); });
     shared.commonA = std::max(shared.commonA, shared.mated);

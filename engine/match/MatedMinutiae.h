@@ -28,11 +28,19 @@ struct MateFit {
     float turn = 0;
 };
 
+// A rotation about the origin, then a shift: a's point (x, y) lands at
+// (cos r x - sin r y + tx, sin r x + cos r y + ty) in b's frame.
+struct RigidAlignment {
+    float rotation = 0; // radians
+    float tx = 0, ty = 0;
+};
+
 struct SharedMinutiae {
     int mated = 0;   // one-to-one pairs of minutiae that agree with the alignment
     int commonA = 0; // minutiae of a inside b's area, once aligned (at least mated)
     int commonB = 0; // minutiae of b inside a's area
     MateFit fit;
+    RigidAlignment alignment; // the one the mates were found with
 };
 
 // paired: the pairs the relaxation weighed (indices into a.minutiae() and b.minutiae()), by which the

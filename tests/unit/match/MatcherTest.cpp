@@ -168,6 +168,31 @@ TEST_P(MateFit, TellsHowFarTheMatesLieFromTheirPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Offsets, MateFit, ::testing::Values(FitCase{0, 0}, FitCase{3, 0.05f}, FitCase{6, 0.15f}));
 
+// The alignment kept with the evidence carries the first print's minutiae onto their partners in the
+// second, whatever the turn and shift between the presses.
+TEST(Matcher, EvidenceKeepsTheAlignmentThatMatedTheMinutiae) {
+    struct Case {
+        float degrees, dx, dy;
+    };
+    const Case cases[] = {{0, 0, 0}, {30, 40, -25}, {-75, -20, 60}, {170, 15, 10}};
+    const auto first = fp::prepareTemplate(randomFinger(41, 50));
+    for (const Case& c : cases) {
+        const auto second = fp::prepareTemplate(transformed(randomFinger(41, 50), c.degrees, c.dx, c.dy));
+        const fp::MatchEvidence e = fp::matchEvidence(first, second);
+        const float co = std::cos(e.alignment.rotation), si = std::sin(e.alignment.rotation);
+        int landed = 0;
+        for (const fp::PreparedMinutia& m : first.allMinutiae()) {
+            const float x = co * m.x - si * m.y + e.alignment.tx, y = si * m.x + co * m.y + e.alignment.ty;
+            for (const fp::PreparedMinutia& o : second.allMinutiae())
+                if (std::hypot(x - o.x, y - o.y) < 2.0f) {
+                    ++landed;
+                    break;
+                }
+        }
+        EXPECT_GE(landed, 48) << c.degrees << " deg";
+    }
+}
+
 TEST(Matcher, ResolutionIsNormalised) {
     const fp::Features at500 = randomFinger(4);
     fp::Features at1000 = at500;
