@@ -12,6 +12,8 @@ constexpr int kAlong = 12;  // samples along them, averaged to suppress pores an
 constexpr float kTypicalPeriod = 9.0f; // adult fingers at 500 dpi
 // Measuring every other block is plenty: the period changes slowly across a finger.
 constexpr int kStride = 2;
+// A peak of the normalised profile below this is no ridge.
+constexpr float kMinPeak = 0.2f;
 
 // Bilinear sample at the pixel (x0, y0) below and left of (x, y), which the caller has found inside
 // together with its right and lower neighbours.
@@ -35,8 +37,9 @@ float sample(const Plane<float>& img, float x, float y)
     return sampleAt(img, x0, y0, x, y);
 }
 
-// 0 when the profile shows no regular ridges.
-float measurePeriod(const Plane<float>& img, float cx, float cy, float angle)
+// 0 when the profile shows no regular ridges. Peaks below minPeak (0.2 of the image's spread) are
+// not ridges.
+float measurePeriod(const Plane<float>& img, float cx, float cy, float angle, float minPeak)
 {
     const float rx = std::cos(angle), ry = std::sin(angle);
     const float nx = -ry, ny = rx;
@@ -68,7 +71,7 @@ float measurePeriod(const Plane<float>& img, float cx, float cy, float angle)
     int lastPeak = -1, peaks = 0;
     for (int k = 1; k + 1 < kAcross - 1; ++k) {
         const float v = sm[static_cast<std::size_t>(k)];
-        if (v > 0.2f && v > sm[static_cast<std::size_t>(k - 1)] && v >= sm[static_cast<std::size_t>(k + 1)]) {
+        if (v > minPeak && v > sm[static_cast<std::size_t>(k - 1)] && v >= sm[static_cast<std::size_t>(k + 1)]) {
             // Two ridge centres are never closer than the shortest period: a peak that near the last one,
             // with no valley between them, is the same ridge split by a pore or a sweat channel (wet,
             // pored prints), not a ridge of its own. The ridge's centre is then midway between its two
@@ -95,12 +98,24 @@ float measurePeriod(const Plane<float>& img, float cx, float cy, float angle)
     return period >= kMinRidgePeriod - 1 && period <= kMaxRidgePeriod + 2 ? period : 0.0f;
 }
 
-} // namespace
+// Root mean square of the print's filtered ridges (0 outside the print).
+float spreadOf(const Plane<float>& img)
+{
+    double sum = 0;
+    std::size_t n = 0;
+    for (const float v : img.data)
+        if (v != 0.0f) {
+            sum += static_cast<double>(v) * v;
+            ++n;
+        }
+    return n > 0 ? static_cast<float>(std::sqrt(sum / static_cast<double>(n))) : 1.0f;
+}
 
-Plane<float> estimateRidgePeriod(const Plane<float>& img, const OrientationField& field,
-                                 const Plane<std::uint8_t>& mask)
+Plane<float> estimate(const Plane<float>& img, const Plane<float>* filtered, const OrientationField& field,
+                      const Plane<std::uint8_t>& mask)
 {
     const int cols = field.angle.width, rows = field.angle.height;
+    const float filteredMinPeak = filtered ? kMinPeak * spreadOf(*filtered) : 0.0f;
     Plane<float> measured(cols, rows);
     double total = 0;
     int valid = 0;
@@ -109,7 +124,11 @@ Plane<float> estimateRidgePeriod(const Plane<float>& img, const OrientationField
             if (!mask.at(bx, by))
                 continue;
             const float cx = (bx + 0.5f) * kBlockSize, cy = (by + 0.5f) * kBlockSize;
-            const float p = measurePeriod(img, cx, cy, field.angle.at(bx, by));
+            float p = measurePeriod(img, cx, cy, field.angle.at(bx, by), kMinPeak);
+            if (filtered) {
+                const float q = measurePeriod(*filtered, cx, cy, field.angle.at(bx, by), filteredMinPeak);
+                p = p > 0 && q > 0 ? 0.5f * (p + q) : std::max(p, q);
+            }
             measured.at(bx, by) = p;
             if (p > 0) {
                 total += p;
@@ -146,6 +165,20 @@ Plane<float> estimateRidgePeriod(const Plane<float>& img, const OrientationField
         }
     }
     return period;
+}
+
+} // namespace
+
+Plane<float> estimateRidgePeriod(const Plane<float>& normalized, const OrientationField& field,
+                                 const Plane<std::uint8_t>& mask)
+{
+    return estimate(normalized, nullptr, field, mask);
+}
+
+Plane<float> estimateRidgePeriod(const Plane<float>& normalized, const Plane<float>& filtered,
+                                 const OrientationField& field, const Plane<std::uint8_t>& mask)
+{
+    return estimate(normalized, &filtered, field, mask);
 }
 
 } // namespace fp

@@ -54,6 +54,28 @@ TEST_P(RidgePeriod, IsTheSpacingOfTheRidgesNotOfTheirHalves)
             EXPECT_NEAR(period.at(bx, by), c.period, 1.0f) << "block " << bx << ", " << by;
 }
 
+// Where the grey image shows no ridges (a blotch the filter bridged), the filtered ridges' own reading
+// stands, whatever their strength.
+TEST(RidgePeriodOfFilteredRidges, StandsWhereTheGreyProfileShowsNone)
+{
+    constexpr int kSize = 160;
+    const RidgeCase c{12.0f, 0.4f, 0.0f};
+    Plane<float> filtered = ridges(c, kSize);
+    for (float& v : filtered.data)
+        v *= 0.05f;
+    const Plane<float> flat(kSize, kSize);
+    const int cols = kSize / kBlockSize, rows = kSize / kBlockSize;
+    OrientationField field;
+    field.angle = Plane<float>(cols, rows, c.angle);
+    field.coherence = Plane<float>(cols, rows, 1.0f);
+    field.wideCoherence = Plane<float>(cols, rows, 1.0f);
+    const Plane<std::uint8_t> mask(cols, rows, 1);
+    const Plane<float> period = estimateRidgePeriod(flat, filtered, field, mask);
+    for (int by = 3; by < rows - 3; ++by)
+        for (int bx = 3; bx < cols - 3; ++bx)
+            EXPECT_NEAR(period.at(bx, by), c.period, 1.0f) << "block " << bx << ", " << by;
+}
+
 INSTANTIATE_TEST_SUITE_P(StraightRidges, RidgePeriod,
                          ::testing::Values(RidgeCase{8.0f, 0.0f, 0.0f}, RidgeCase{11.0f, 0.7f, 0.0f},
                                            RidgeCase{9.0f, 0.0f, 0.8f}, RidgeCase{11.0f, 0.7f, 0.8f},
