@@ -14,6 +14,14 @@ constexpr float kTypicalPeriod = 9.0f; // adult fingers at 500 dpi
 constexpr int kStride = 2;
 // A peak of the normalised profile below this is no ridge.
 constexpr float kMinPeak = 0.2f;
+// Ridge spacings of a clean print still vary by about a tenth of a period from one ridge to the next:
+// a reading that uneven counts as even, one much more uneven has missed or made up a ridge.
+constexpr float kSpacingJitter = 0.1f;
+
+struct Reading {
+    float period = 0;   // 0 when the profile shows no regular ridges
+    float unevenness = 0; // largest departure of one ridge spacing from the period, in periods
+};
 
 // Bilinear sample at the pixel (x0, y0) below and left of (x, y), which the caller has found inside
 // together with its right and lower neighbours.
@@ -37,9 +45,8 @@ float sample(const Plane<float>& img, float x, float y)
     return sampleAt(img, x0, y0, x, y);
 }
 
-// 0 when the profile shows no regular ridges. Peaks below minPeak (0.2 of the image's spread) are
-// not ridges.
-float measurePeriod(const Plane<float>& img, float cx, float cy, float angle, float minPeak)
+// Peaks below minPeak (0.2 of the image's spread) are not ridges.
+Reading measurePeriod(const Plane<float>& img, float cx, float cy, float angle, float minPeak)
 {
     const float rx = std::cos(angle), ry = std::sin(angle);
     const float nx = -ry, ny = rx;
@@ -67,6 +74,7 @@ float measurePeriod(const Plane<float>& img, float cx, float cy, float angle, fl
                                           0.5f * sig[static_cast<std::size_t>(k)] +
                                           0.25f * sig[static_cast<std::size_t>(k + 1)];
     // Peak positions; float, since a split ridge's centre lies midway between its halves.
+    std::array<float, kAcross> centre{};
     float first = -1, last = -1;
     int lastPeak = -1, peaks = 0;
     for (int k = 1; k + 1 < kAcross - 1; ++k) {
@@ -80,6 +88,7 @@ float measurePeriod(const Plane<float>& img, float cx, float cy, float angle, fl
             if (lastPeak >= 0 && static_cast<float>(k - lastPeak) < kMinRidgePeriod &&
                 *std::min_element(sm.begin() + lastPeak, sm.begin() + k) > 0.0f) {
                 last = 0.5f * static_cast<float>(lastPeak + k);
+                centre[static_cast<std::size_t>(peaks - 1)] = last;
                 if (peaks == 1)
                     first = last;
                 lastPeak = -1; // a third peak that near is a ridge of its own again
@@ -89,13 +98,20 @@ float measurePeriod(const Plane<float>& img, float cx, float cy, float angle, fl
                 first = static_cast<float>(k);
             last = static_cast<float>(k);
             lastPeak = k;
+            centre[static_cast<std::size_t>(peaks)] = last;
             ++peaks;
         }
     }
     if (peaks < 2)
-        return 0.0f;
+        return {};
     const float period = (last - first) / static_cast<float>(peaks - 1);
-    return period >= kMinRidgePeriod - 1 && period <= kMaxRidgePeriod + 2 ? period : 0.0f;
+    if (period < kMinRidgePeriod - 1 || period > kMaxRidgePeriod + 2)
+        return {};
+    float worst = 0;
+    for (int i = 1; i < peaks; ++i)
+        worst = std::max(worst, std::fabs(centre[static_cast<std::size_t>(i)] -
+                                          centre[static_cast<std::size_t>(i - 1)] - period));
+    return {period, worst / period};
 }
 
 // Root mean square of the print's filtered ridges (0 outside the print).
@@ -124,10 +140,21 @@ Plane<float> estimate(const Plane<float>& img, const Plane<float>* filtered, con
             if (!mask.at(bx, by))
                 continue;
             const float cx = (bx + 0.5f) * kBlockSize, cy = (by + 0.5f) * kBlockSize;
-            float p = measurePeriod(img, cx, cy, field.angle.at(bx, by), kMinPeak);
-            if (filtered) {
-                const float q = measurePeriod(*filtered, cx, cy, field.angle.at(bx, by), filteredMinPeak);
-                p = p > 0 && q > 0 ? 0.5f * (p + q) : std::max(p, q);
+            const Reading grey = measurePeriod(img, cx, cy, field.angle.at(bx, by), kMinPeak);
+            float p = grey.period;
+            // Where the grey profile shows regular ridges the filtered ridges' reading joins it, each
+            // weighted by how evenly its ridges are spaced: a grey profile that misses a faint or broken
+            // ridge spaces the others unevenly, and so do filtered ridges the filter made up. Where the
+            // grey profile shows none (a crease, a blotch, the print's rim, the turmoil at a core) the
+            // filtered ridges are what the filter drew there with its first guess, as often longer or
+            // shorter than it as near it: such blocks are left to their neighbours, as before.
+            if (filtered && p > 0) {
+                const Reading clean = measurePeriod(*filtered, cx, cy, field.angle.at(bx, by), filteredMinPeak);
+                if (clean.period > 0) {
+                    const float wg = 1.0f / (kSpacingJitter + grey.unevenness);
+                    const float wf = 1.0f / (kSpacingJitter + clean.unevenness);
+                    p = (wg * p + wf * clean.period) / (wg + wf);
+                }
             }
             measured.at(bx, by) = p;
             if (p > 0) {
