@@ -45,8 +45,13 @@ float sample(const Plane<float>& img, float x, float y)
     return sampleAt(img, x0, y0, x, y);
 }
 
-// Peaks below minPeak (0.2 of the image's spread) are not ridges.
-Reading measurePeriod(const Plane<float>& img, float cx, float cy, float angle, float minPeak)
+using Profile = std::array<float, kAcross>;
+
+// Profiles across the ridges through (cx, cy), of one image or of two of the same size at once (the
+// second, when given, shares the sample positions and their weights): samples along the ridges
+// averaged, then smoothed.
+void sampleProfiles(const Plane<float>& img, const Plane<float>* other, float cx, float cy, float angle,
+                    Profile& profile, Profile& otherProfile)
 {
     const float rx = std::cos(angle), ry = std::sin(angle);
     const float nx = -ry, ny = rx;
@@ -55,24 +60,43 @@ Reading measurePeriod(const Plane<float>& img, float cx, float cy, float angle, 
     const bool inside = cx - kReach >= 0 && cy - kReach >= 0 && cx + kReach + 1 < static_cast<float>(img.width) &&
                         cy + kReach + 1 < static_cast<float>(img.height);
     // Across positions in the inner loop: independent sums, so the samples overlap in the pipeline.
-    std::array<float, kAcross> sig{};
+    Profile sig{}, otherSig{};
     for (int j = 0; j < kAlong; ++j) {
         const float t = static_cast<float>(j) - kAlong / 2.0f + 0.5f;
         for (int k = 0; k < kAcross; ++k) {
             const float d = static_cast<float>(k) - kAcross / 2.0f + 0.5f;
             const float x = cx + d * nx + t * rx, y = cy + d * ny + t * ry;
-            // Inside, both coordinates are positive: truncation is the floor, without its cost.
-            sig[static_cast<std::size_t>(k)] +=
-                inside ? sampleAt(img, static_cast<int>(x), static_cast<int>(y), x, y) : sample(img, x, y);
+            const auto at = static_cast<std::size_t>(k);
+            if (inside) {
+                // Both coordinates are positive: truncation is the floor, without its cost.
+                const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+                sig[at] += sampleAt(img, x0, y0, x, y);
+                if (other)
+                    otherSig[at] += sampleAt(*other, x0, y0, x, y);
+            } else {
+                sig[at] += sample(img, x, y);
+                if (other)
+                    otherSig[at] += sample(*other, x, y);
+            }
         }
     }
-    for (float& v : sig)
-        v /= kAlong;
-    std::array<float, kAcross> sm{};
-    for (int k = 1; k + 1 < kAcross; ++k)
-        sm[static_cast<std::size_t>(k)] = 0.25f * sig[static_cast<std::size_t>(k - 1)] +
-                                          0.5f * sig[static_cast<std::size_t>(k)] +
-                                          0.25f * sig[static_cast<std::size_t>(k + 1)];
+    const auto smooth = [](Profile& raw, Profile& out) {
+        for (float& v : raw)
+            v /= kAlong;
+        out = Profile{};
+        for (int k = 1; k + 1 < kAcross; ++k)
+            out[static_cast<std::size_t>(k)] = 0.25f * raw[static_cast<std::size_t>(k - 1)] +
+                                               0.5f * raw[static_cast<std::size_t>(k)] +
+                                               0.25f * raw[static_cast<std::size_t>(k + 1)];
+    };
+    smooth(sig, profile);
+    if (other)
+        smooth(otherSig, otherProfile);
+}
+
+// Peaks below minPeak (0.2 of the image's spread) are not ridges.
+Reading readPeriod(const Profile& sm, float minPeak)
+{
     // Peak positions; float, since a split ridge's centre lies midway between its halves.
     std::array<float, kAcross> centre{};
     float first = -1, last = -1;
@@ -131,6 +155,8 @@ Plane<float> estimate(const Plane<float>& img, const Plane<float>* filtered, con
                       const Plane<std::uint8_t>& mask)
 {
     const int cols = field.angle.width, rows = field.angle.height;
+    if (filtered && (filtered->width != img.width || filtered->height != img.height))
+        filtered = nullptr; // never so in the extractor; its profile could not share the samples
     const float filteredMinPeak = filtered ? kMinPeak * spreadOf(*filtered) : 0.0f;
     Plane<float> measured(cols, rows);
     double total = 0;
@@ -140,7 +166,9 @@ Plane<float> estimate(const Plane<float>& img, const Plane<float>* filtered, con
             if (!mask.at(bx, by))
                 continue;
             const float cx = (bx + 0.5f) * kBlockSize, cy = (by + 0.5f) * kBlockSize;
-            const Reading grey = measurePeriod(img, cx, cy, field.angle.at(bx, by), kMinPeak);
+            Profile greyProfile, filteredProfile;
+            sampleProfiles(img, filtered, cx, cy, field.angle.at(bx, by), greyProfile, filteredProfile);
+            const Reading grey = readPeriod(greyProfile, kMinPeak);
             float p = grey.period;
             // Where the grey profile shows regular ridges the filtered ridges' reading joins it, each
             // weighted by how evenly its ridges are spaced: a grey profile that misses a faint or broken
@@ -149,7 +177,7 @@ Plane<float> estimate(const Plane<float>& img, const Plane<float>* filtered, con
             // filtered ridges are what the filter drew there with its first guess, as often longer or
             // shorter than it as near it: such blocks are left to their neighbours, as before.
             if (filtered && p > 0) {
-                const Reading clean = measurePeriod(*filtered, cx, cy, field.angle.at(bx, by), filteredMinPeak);
+                const Reading clean = readPeriod(filteredProfile, filteredMinPeak);
                 if (clean.period > 0) {
                     const float wg = 1.0f / (kSpacingJitter + grey.unevenness);
                     const float wf = 1.0f / (kSpacingJitter + clean.unevenness);
