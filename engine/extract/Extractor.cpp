@@ -112,8 +112,10 @@ Result<Features> extractFeatures(const Image& image, const ExtractorOptions& opt
         field = estimateOrientation(enhanced, kRefinedSmoothRadius);
         // The period is read off a grey profile across the ridges: once the direction is truer,
         // so is the profile. Once is enough (FMR 0.1% point 8.0% -> 7.1% of genuine pairs lost).
+        // The grey profile carries pores, sweat and breaks; the filtered ridges' profile is clean but
+        // leans towards the period the filter was tuned to: the two readings are weighed together.
         if (pass == 0)
-            period = estimateRidgePeriod(norm.plane, field, mask);
+            period = estimateRidgePeriod(norm.plane, enhanced, field, mask);
         enhanceRidges(work.padded, field, period, mask, enhanced);
     }
     Skeleton& skeleton = work.skeleton;
