@@ -228,6 +228,7 @@ void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<s
     // up on one rotation while chance agreements scatter.
     thread_local std::vector<std::uint8_t> rotationVotes;
     thread_local std::vector<std::uint16_t> votes;
+    thread_local std::vector<std::uint8_t> groups;
     rotationVotes.assign(m_slots.size() * kMaxTemplateViews * kRotationBins, 0);
     // Raw pointers: stores through a byte pointer may alias anything, which would otherwise make the
     // compiler reload the vectors' bounds on every vote.
@@ -261,24 +262,67 @@ void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<s
         votes[unit] = static_cast<std::uint16_t>(best);
     }
 
-    // Chance agreement grows with a view's pair count: measure it over the slice and rank each
-    // template by how far its best view's votes stand above what chance would give that view.
-    double voteSum = 0, pairSum = 0;
-    for (std::size_t unit = 0; unit < units; ++unit) {
-        voteSum += votes[unit];
-        pairSum += m_slots[unit / kMaxTemplateViews].pairCounts[unit % kMaxTemplateViews];
+    // Chance agreement grows with a view's pair count, but not in proportion: the best run of a few
+    // scattered votes holds most of them, that of many a smaller share. A chance level in proportion
+    // to the pairs (measured over the slice) therefore expected too much of dense views, and the
+    // mates of dense templates sank among the chance agreements. So chance is measured over the slice
+    // among views of about the same pair count (quarter steps of its log2), and a template ranks by
+    // how many of their spreads its best view's best run stands above their mean.
+    constexpr std::size_t kGroups = 64;
+    const auto groupOf = [](std::uint16_t pairs) {
+        return std::min(kGroups - 1, static_cast<std::size_t>(4.0f * std::log2(1.0f + pairs)));
+    };
+    groups.resize(units);
+    for (std::size_t unit = 0; unit < units; ++unit)
+        groups[unit] = static_cast<std::uint8_t>(groupOf(m_slots[unit / kMaxTemplateViews].pairCounts[unit % kMaxTemplateViews]));
+    // Each group's mean and spread; a group of few views borrows from its neighbours until it has
+    // enough. Twice: the second time without the views that stood out the first time, since a mate's
+    // views (or a near copy's) would otherwise widen the spread they are measured by, most in the
+    // thinly filled groups of dense templates and in small galleries.
+    constexpr double kEnough = 64;
+    constexpr float kStandsOut = 3.0f;
+    std::array<float, kGroups> mean{}, spread{};
+    for (int round = 0; round < 2; ++round) {
+        std::array<double, kGroups> sum{}, sumSquares{}, count{};
+        for (std::size_t unit = 0; unit < units; ++unit) {
+            const Slot& s = m_slots[unit / kMaxTemplateViews];
+            if (s.userId == 0 || s.viewSizes[unit % kMaxTemplateViews] == 0) continue;
+            const std::size_t g = groups[unit];
+            if (round > 0 && votes[unit] - mean[g] > kStandsOut * spread[g]) continue;
+            sum[g] += votes[unit];
+            sumSquares[g] += static_cast<double>(votes[unit]) * votes[unit];
+            count[g] += 1;
+        }
+        for (std::size_t g = 0; g < kGroups; ++g) {
+            double n = count[g], s1 = sum[g], s2 = sumSquares[g];
+            for (std::size_t d = 1; n < kEnough && d < kGroups; ++d) {
+                if (g >= d) {
+                    n += count[g - d];
+                    s1 += sum[g - d];
+                    s2 += sumSquares[g - d];
+                }
+                if (g + d < kGroups) {
+                    n += count[g + d];
+                    s1 += sum[g + d];
+                    s2 += sumSquares[g + d];
+                }
+            }
+            const double m = n > 0 ? s1 / n : 0.0;
+            mean[g] = static_cast<float>(m);
+            // Half a vote added: a group whose views all drew the same run does not divide by zero.
+            spread[g] = static_cast<float>(std::sqrt(std::max(n > 1 ? s2 / n - m * m : 0.0, 0.0)) + 0.5);
+        }
     }
-    const double perPair = pairSum > 0 ? voteSum / pairSum : 0.0;
     ranked.clear();
     for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
         const Slot& s = m_slots[slot];
         if (s.userId == 0) continue;
         float evidence = -1e30f;
         for (std::size_t v = 0; v < kMaxTemplateViews; ++v) {
-            const std::uint16_t n = votes[slot * kMaxTemplateViews + v];
+            const std::size_t unit = slot * kMaxTemplateViews + v;
+            const std::uint16_t n = votes[unit];
             if (n == 0) continue;
-            const double expected = perPair * s.pairCounts[v];
-            evidence = std::max(evidence, static_cast<float>((n - expected) / std::sqrt(expected + 1.0)));
+            evidence = std::max(evidence, (n - mean[groups[unit]]) / spread[groups[unit]]);
         }
         ranked.emplace_back(evidence, slot);
     }
