@@ -12,6 +12,12 @@ constexpr std::size_t kRotationBins = 32;
 // line direction.
 constexpr std::size_t kMaxSlots = (std::size_t{1} << 24) / kMaxTemplateViews;
 
+// Views are measured against chance among views of about the same pair count: quarter steps of log2.
+constexpr std::size_t kChanceGroups = 64;
+std::uint8_t chanceGroup(std::uint32_t pairs) {
+    return static_cast<std::uint8_t>(std::min<std::size_t>(kChanceGroups - 1, static_cast<std::size_t>(4.0 * std::log2(1.0 + pairs))));
+}
+
 // Grow by a sixteenth instead of doubling: still amortised constant time per add (each element is
 // copied about sixteen times over a gallery's growth), but a big gallery keeps about 3% of spare room
 // instead of a third. For the slots and the index lists; the minutiae and codes, the bulk that grows
@@ -53,7 +59,7 @@ void GalleryShard::indexSlot(std::uint32_t slot, const GalleryKeys& keys) {
             makeRoom(list, 1);
             list.push_back(unit << 8 | keys.keys[k].line);
         }
-        s.pairCounts[v] = static_cast<std::uint16_t>(std::min<std::uint32_t>(keys.perView[v], 0xFFFF));
+        s.chanceGroups[v] = chanceGroup(keys.perView[v]);
     }
 }
 
@@ -228,7 +234,6 @@ void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<s
     // up on one rotation while chance agreements scatter.
     thread_local std::vector<std::uint8_t> rotationVotes;
     thread_local std::vector<std::uint16_t> votes;
-    thread_local std::vector<std::uint8_t> groups;
     rotationVotes.assign(m_slots.size() * kMaxTemplateViews * kRotationBins, 0);
     // Raw pointers: stores through a byte pointer may alias anything, which would otherwise make the
     // compiler reload the vectors' bounds on every vote.
@@ -266,42 +271,39 @@ void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<s
     // scattered votes holds most of them, that of many a smaller share. A chance level in proportion
     // to the pairs (measured over the slice) therefore expected too much of dense views, and the
     // mates of dense templates sank among the chance agreements. So chance is measured over the slice
-    // among views of about the same pair count (quarter steps of its log2), and a template ranks by
-    // how many of their spreads its best view's best run stands above their mean.
-    constexpr std::size_t kGroups = 64;
-    const auto groupOf = [](std::uint16_t pairs) {
-        return std::min(kGroups - 1, static_cast<std::size_t>(4.0f * std::log2(1.0f + pairs)));
-    };
-    groups.resize(units);
-    for (std::size_t unit = 0; unit < units; ++unit)
-        groups[unit] = static_cast<std::uint8_t>(groupOf(m_slots[unit / kMaxTemplateViews].pairCounts[unit % kMaxTemplateViews]));
+    // among views of about the same pair count (Slot::chanceGroups), and a template ranks by how many
+    // of their spreads its best view's best run stands above their mean.
     // Each group's mean and spread; a group of few views borrows from its neighbours until it has
     // enough. Twice: the second time without the views that stood out the first time, since a mate's
     // views (or a near copy's) would otherwise widen the spread they are measured by, most in the
     // thinly filled groups of dense templates and in small galleries.
     constexpr double kEnough = 64;
     constexpr float kStandsOut = 3.0f;
-    std::array<float, kGroups> mean{}, spread{};
+    std::array<float, kChanceGroups> mean{}, spread{};
     for (int round = 0; round < 2; ++round) {
-        std::array<double, kGroups> sum{}, sumSquares{}, count{};
-        for (std::size_t unit = 0; unit < units; ++unit) {
-            const Slot& s = m_slots[unit / kMaxTemplateViews];
-            if (s.userId == 0 || s.viewSizes[unit % kMaxTemplateViews] == 0) continue;
-            const std::size_t g = groups[unit];
-            if (round > 0 && votes[unit] - mean[g] > kStandsOut * spread[g]) continue;
-            sum[g] += votes[unit];
-            sumSquares[g] += static_cast<double>(votes[unit]) * votes[unit];
-            count[g] += 1;
+        std::array<double, kChanceGroups> sum{}, sumSquares{}, count{};
+        for (std::size_t slot = 0; slot < m_slots.size(); ++slot) {
+            const Slot& s = m_slots[slot];
+            if (s.userId == 0) continue;
+            for (std::size_t v = 0; v < kMaxTemplateViews; ++v) {
+                if (s.viewSizes[v] == 0) continue;
+                const std::size_t g = s.chanceGroups[v];
+                const float n = votes[slot * kMaxTemplateViews + v];
+                if (round > 0 && n - mean[g] > kStandsOut * spread[g]) continue;
+                sum[g] += n;
+                sumSquares[g] += static_cast<double>(n) * n;
+                count[g] += 1;
+            }
         }
-        for (std::size_t g = 0; g < kGroups; ++g) {
+        for (std::size_t g = 0; g < kChanceGroups; ++g) {
             double n = count[g], s1 = sum[g], s2 = sumSquares[g];
-            for (std::size_t d = 1; n < kEnough && d < kGroups; ++d) {
+            for (std::size_t d = 1; n < kEnough && d < kChanceGroups; ++d) {
                 if (g >= d) {
                     n += count[g - d];
                     s1 += sum[g - d];
                     s2 += sumSquares[g - d];
                 }
-                if (g + d < kGroups) {
+                if (g + d < kChanceGroups) {
                     n += count[g + d];
                     s1 += sum[g + d];
                     s2 += sumSquares[g + d];
@@ -322,7 +324,7 @@ void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<s
             const std::size_t unit = slot * kMaxTemplateViews + v;
             const std::uint16_t n = votes[unit];
             if (n == 0) continue;
-            evidence = std::max(evidence, (n - mean[groups[unit]]) / spread[groups[unit]]);
+            evidence = std::max(evidence, (n - mean[s.chanceGroups[v]]) / spread[s.chanceGroups[v]]);
         }
         ranked.emplace_back(evidence, slot);
     }
