@@ -17,6 +17,8 @@ constexpr std::size_t kChanceGroups = 64;
 std::uint8_t chanceGroup(std::uint32_t pairs) {
     return static_cast<std::uint8_t>(std::min<std::size_t>(kChanceGroups - 1, static_cast<std::size_t>(4.0 * std::log2(1.0 + pairs))));
 }
+// The pair count in the middle of a group.
+double pairsOf(std::size_t group) { return std::exp2((static_cast<double>(group) + 0.5) / 4.0) - 1.0; }
 
 // Grow by a sixteenth instead of doubling: still amortised constant time per add (each element is
 // copied about sixteen times over a gallery's growth), but a big gallery keeps about 3% of spare room
@@ -297,17 +299,16 @@ void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<s
         }
         for (std::size_t g = 0; g < kChanceGroups; ++g) {
             double n = count[g], s1 = sum[g], s2 = sumSquares[g];
-            for (std::size_t d = 1; n < kEnough && d < kChanceGroups; ++d) {
-                if (g >= d) {
-                    n += count[g - d];
-                    s1 += sum[g - d];
-                    s2 += sumSquares[g - d];
-                }
-                if (g + d < kChanceGroups) {
-                    n += count[g + d];
-                    s1 += sum[g + d];
-                    s2 += sumSquares[g + d];
-                }
+            for (std::size_t d = 1; n < kEnough && d <= g; ++d) {
+                n += count[g - d];
+                s1 += sum[g - d];
+                s2 += sumSquares[g - d];
+            }
+            for (std::size_t d = 1; n < kEnough && g + d < kChanceGroups; ++d) {
+                const double r = pairsOf(g) / pairsOf(g + d);
+                n += count[g + d];
+                s1 += r * sum[g + d];
+                s2 += r * r * sumSquares[g + d];
             }
             const double m = n > 0 ? s1 / n : 0.0;
             mean[g] = static_cast<float>(m);
