@@ -275,8 +275,10 @@ void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<s
     // mates of dense templates sank among the chance agreements. So chance is measured over the slice
     // among views of about the same pair count (Slot::chanceGroups), and a template ranks by how many
     // of their spreads its best view's best run stands above their mean.
-    // Each group's mean and spread; a group of few views borrows from its neighbours until it has
-    // enough. Twice: the second time without the views that stood out the first time, since a mate's
+    // Each group's mean and spread. A group of few views borrows until it has enough: first the votes of
+    // the sparser groups below it as they are, then those of denser groups scaled down in proportion to
+    // the pairs (denser views draw more chance votes, though not in proportion, so a thin group is never
+    // measured against more than its own pairs would draw). Twice: the second time without the views that stood out the first time, since a mate's
     // views (or a near copy's) would otherwise widen the spread they are measured by, most in the
     // thinly filled groups of dense templates and in small galleries.
     constexpr double kEnough = 64;
