@@ -12,6 +12,14 @@ constexpr std::size_t kRotationBins = 32;
 // line direction.
 constexpr std::size_t kMaxSlots = (std::size_t{1} << 24) / kMaxTemplateViews;
 
+// Views are measured against chance among views of about the same pair count: quarter steps of log2.
+constexpr std::size_t kChanceGroups = 64;
+std::uint8_t chanceGroup(std::uint32_t pairs) {
+    return static_cast<std::uint8_t>(std::min<std::size_t>(kChanceGroups - 1, static_cast<std::size_t>(4.0 * std::log2(1.0 + pairs))));
+}
+// The pair count in the middle of a group.
+double pairsOf(std::size_t group) { return std::exp2((static_cast<double>(group) + 0.5) / 4.0) - 1.0; }
+
 // Grow by a sixteenth instead of doubling: still amortised constant time per add (each element is
 // copied about sixteen times over a gallery's growth), but a big gallery keeps about 3% of spare room
 // instead of a third. For the slots and the index lists; the minutiae and codes, the bulk that grows
@@ -53,7 +61,7 @@ void GalleryShard::indexSlot(std::uint32_t slot, const GalleryKeys& keys) {
             makeRoom(list, 1);
             list.push_back(unit << 8 | keys.keys[k].line);
         }
-        s.pairCounts[v] = static_cast<std::uint16_t>(std::min<std::uint32_t>(keys.perView[v], 0xFFFF));
+        s.chanceGroups[v] = chanceGroup(keys.perView[v]);
     }
 }
 
@@ -261,24 +269,65 @@ void GalleryShard::rankByVotes(std::span<const PairKey> probeKeys, std::vector<s
         votes[unit] = static_cast<std::uint16_t>(best);
     }
 
-    // Chance agreement grows with a view's pair count: measure it over the slice and rank each
-    // template by how far its best view's votes stand above what chance would give that view.
-    double voteSum = 0, pairSum = 0;
-    for (std::size_t unit = 0; unit < units; ++unit) {
-        voteSum += votes[unit];
-        pairSum += m_slots[unit / kMaxTemplateViews].pairCounts[unit % kMaxTemplateViews];
+    // Chance agreement grows with a view's pair count, but not in proportion: the best run of a few
+    // scattered votes holds most of them, that of many a smaller share. A chance level in proportion
+    // to the pairs (measured over the slice) therefore expected too much of dense views, and the
+    // mates of dense templates sank among the chance agreements. So chance is measured over the slice
+    // among views of about the same pair count (Slot::chanceGroups), and a template ranks by how many
+    // of their spreads its best view's best run stands above their mean.
+    // Each group's mean and spread. A group of few views borrows until it has enough: first the votes of
+    // the sparser groups below it as they are, then those of denser groups scaled down in proportion to
+    // the pairs (denser views draw more chance votes, though not in proportion, so a thin group is never
+    // measured against more than its own pairs would draw). Twice: the second time without the views that stood out the first time, since a mate's
+    // views (or a near copy's) would otherwise widen the spread they are measured by, most in the
+    // thinly filled groups of dense templates and in small galleries.
+    constexpr double kEnough = 64;
+    constexpr float kStandsOut = 3.0f;
+    std::array<float, kChanceGroups> mean{}, spread{};
+    for (int round = 0; round < 2; ++round) {
+        std::array<double, kChanceGroups> sum{}, sumSquares{}, count{};
+        for (std::size_t slot = 0; slot < m_slots.size(); ++slot) {
+            const Slot& s = m_slots[slot];
+            if (s.userId == 0) continue;
+            for (std::size_t v = 0; v < kMaxTemplateViews; ++v) {
+                if (s.viewSizes[v] == 0) continue;
+                const std::size_t g = s.chanceGroups[v];
+                const float n = votes[slot * kMaxTemplateViews + v];
+                if (round > 0 && n - mean[g] > kStandsOut * spread[g]) continue;
+                sum[g] += n;
+                sumSquares[g] += static_cast<double>(n) * n;
+                count[g] += 1;
+            }
+        }
+        for (std::size_t g = 0; g < kChanceGroups; ++g) {
+            double n = count[g], s1 = sum[g], s2 = sumSquares[g];
+            for (std::size_t d = 1; n < kEnough && d <= g; ++d) {
+                n += count[g - d];
+                s1 += sum[g - d];
+                s2 += sumSquares[g - d];
+            }
+            for (std::size_t d = 1; n < kEnough && g + d < kChanceGroups; ++d) {
+                const double r = pairsOf(g) / pairsOf(g + d);
+                n += count[g + d];
+                s1 += r * sum[g + d];
+                s2 += r * r * sumSquares[g + d];
+            }
+            const double m = n > 0 ? s1 / n : 0.0;
+            mean[g] = static_cast<float>(m);
+            // Half a vote added: a group whose views all drew the same run does not divide by zero.
+            spread[g] = static_cast<float>(std::sqrt(std::max(n > 1 ? s2 / n - m * m : 0.0, 0.0)) + 0.5);
+        }
     }
-    const double perPair = pairSum > 0 ? voteSum / pairSum : 0.0;
     ranked.clear();
     for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
         const Slot& s = m_slots[slot];
         if (s.userId == 0) continue;
         float evidence = -1e30f;
         for (std::size_t v = 0; v < kMaxTemplateViews; ++v) {
-            const std::uint16_t n = votes[slot * kMaxTemplateViews + v];
+            const std::size_t unit = slot * kMaxTemplateViews + v;
+            const std::uint16_t n = votes[unit];
             if (n == 0) continue;
-            const double expected = perPair * s.pairCounts[v];
-            evidence = std::max(evidence, static_cast<float>((n - expected) / std::sqrt(expected + 1.0)));
+            evidence = std::max(evidence, (n - mean[s.chanceGroups[v]]) / spread[s.chanceGroups[v]]);
         }
         ranked.emplace_back(evidence, slot);
     }

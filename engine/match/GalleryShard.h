@@ -88,7 +88,9 @@ private:
         int userId;                // 0 once removed
         std::uint32_t firstMinutia;
         std::uint32_t firstCode;
-        std::array<std::uint16_t, kMaxTemplateViews> pairCounts; // indexed pairs of each view
+        // Each view's indexed pairs as their chance group (quarter steps of log2(1 + pairs)): views of
+        // one group are measured against each other's votes.
+        std::array<std::uint8_t, kMaxTemplateViews> chanceGroups;
         std::array<std::uint8_t, kMaxTemplateViews> viewSizes; // as the compact template: at most 255 each
         std::uint8_t codeCount;    // codes of the first minutiae (the main view's)
         std::uint16_t dpi;         // resolution of the stored minutiae

@@ -60,6 +60,38 @@ TEST(Gallery, EitherStageFindsAMovedImpression) {
         }
 }
 
+// Votes alone must put a mate first whatever its density against the other templates': a dense
+// template draws more chance votes than a sparse one, but not in proportion to its pairs. The probe:
+// every third minutia of the mate's, moved and bent a little.
+struct Density {
+    int mates;  // minutiae of the mates' templates
+    int others; // minutiae of every other template
+};
+
+class GalleryVotesByDensity : public ::testing::TestWithParam<Density> {};
+
+TEST_P(GalleryVotesByDensity, PutsTheMateFirst) {
+    const Density d = GetParam();
+    const std::vector<int> mates = {7, 120, 233};
+    const auto finger = [&](int u) {
+        return randomFinger(static_cast<unsigned>(u), std::ranges::count(mates, u) > 0 ? d.mates : d.others);
+    };
+    fp::Gallery::Options votesOnly;
+    votesOnly.coarsePool = 0;
+    votesOnly.votesOnlyShortlist = 1;
+    fp::Gallery g(votesOnly);
+    for (int u = 1; u <= 300; ++u) ASSERT_TRUE(g.add(u, finger(u)).ok());
+    for (const int u : mates) {
+        fp::Features probe = finger(u);
+        std::vector<fp::Minutia> kept;
+        for (std::size_t i = 0; i < probe.minutiae.size(); i += 3) kept.push_back(probe.minutiae[i]);
+        probe.minutiae = kept;
+        EXPECT_EQ(g.search(transformed(probe, 15, 10, -10, 4), 1).userId, u) << d.mates << " among " << d.others;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, GalleryVotesByDensity, ::testing::Values(Density{150, 40}, Density{40, 150}));
+
 TEST(Gallery, RemoveTakesEveryTemplateOfTheUser) {
     fp::Gallery g;
     fill(g, 30, 3);
