@@ -12,7 +12,7 @@ case "${1:-}" in
   restart) mariadb_stop && mariadb_start ;;
   status)
     if mariadb_is_running; then
-      echo "running (socket $TAVO_DB_SOCKET, port $(mariadb_admin_sql -e 'SELECT @@port'))"
+      mariadb_adopt_running_port && echo "running (socket $TAVO_DB_SOCKET, port $TAVO_DB_PORT)"
     else
       echo "stopped"; exit 1
     fi ;;

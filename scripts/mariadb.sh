@@ -175,7 +175,7 @@ mariadb_stop() {
 # A server that is already running listens where it was started, which need not be the port asked for now
 # (run.sh started it on the default, a developer exports another for tests): everything after this, clients
 # and scripts that restart it, must use the port it really has.
-_mariadb_adopt_running_port() {
+mariadb_adopt_running_port() {
   local port
   port="$(mariadb_admin_sql -e 'SELECT @@port' 2>/dev/null)" || port=""
   if ! [[ "$port" =~ ^[0-9]+$ ]]; then
@@ -192,7 +192,7 @@ _mariadb_adopt_running_port() {
 # Reuses a running private server or starts one; remembers in TAVO_DB_STARTED which of the two happened.
 mariadb_ensure_running() {
   if mariadb_is_running; then
-    _mariadb_adopt_running_port || return 1
+    mariadb_adopt_running_port || return 1
     log "using the private MariaDB server that is already running (127.0.0.1:$TAVO_DB_PORT)"
     return 0
   fi

@@ -5,8 +5,10 @@
 // same direction near its place in the other, the alignment is refined on the mates, and each print's
 // minutiae inside the other's area are counted (those it could have shared). A true mate shares most of them; a chance agreement of a few
 // neighbourhoods does not.
+#include "match/ConvexHull.h"
 #include "match/MatchTemplate.h"
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -33,6 +35,10 @@ struct MateFit {
 struct RigidAlignment {
     float rotation = 0; // radians
     float tx = 0, ty = 0;
+    Point2 apply(float x, float y) const {
+        const float c = std::cos(rotation), s = std::sin(rotation);
+        return {c * x - s * y + tx, s * x + c * y + ty};
+    }
 };
 
 struct SharedMinutiae {

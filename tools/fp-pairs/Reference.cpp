@@ -11,14 +11,9 @@
 namespace fp::pairs {
 namespace {
 
-Point2 carry(const RigidAlignment& r, float x, float y) {
-    const float c = std::cos(r.rotation), s = std::sin(r.rotation);
-    return {c * x - s * y + r.tx, s * x + c * y + r.ty};
-}
-
 // first, then second.
 RigidAlignment compose(const RigidAlignment& first, const RigidAlignment& second) {
-    const Point2 t = carry(second, first.tx, first.ty);
+    const Point2 t = second.apply(first.tx, first.ty);
     return {mcc::angleDiff(first.rotation + second.rotation, 0.0f), static_cast<float>(t.x), static_cast<float>(t.y)};
 }
 
@@ -28,7 +23,7 @@ std::vector<Anchor> pairedUnder(const MatchTemplate& a, const MatchTemplate& b, 
     std::vector<Anchor> paired;
     std::vector<char> taken(b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const Point2 p = carry(r, a.minutia(i).x, a.minutia(i).y);
+        const Point2 p = r.apply(a.minutia(i).x, a.minutia(i).y);
         int best = -1;
         double bestGap = reach;
         for (std::size_t j = 0; j < b.size(); ++j) {
@@ -76,7 +71,7 @@ ReferenceView referenceView(const MatchTemplate& probe, const MatchTemplate& can
     float cx = 0, cy = 0;
     for (const PreparedMinutia& m : probe.allMinutiae()) cx += m.x, cy += m.y;
     cx /= static_cast<float>(probe.allMinutiae().size()), cy /= static_cast<float>(probe.allMinutiae().size());
-    const Point2 f = carry(found.alignment, cx, cy), r = carry(shared.alignment, cx, cy);
+    const Point2 f = found.alignment.apply(cx, cy), r = shared.alignment.apply(cx, cy);
     view.shift = static_cast<float>(std::hypot(f.x - r.x, f.y - r.y));
 
     // The reference's pairs first, every other pair whose minutiae they leave free after them.
