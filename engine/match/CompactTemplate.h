@@ -1,5 +1,5 @@
 #pragma once
-// How the 1:N gallery holds a template: minutiae in 6 bytes each (500 dpi, image axes) and the keys
+// How the 1:N gallery holds a template: minutiae (500 dpi, image axes) and the keys
 // of its minutia pairs for the first-stage index. A full comparison prepares it on demand.
 #include "core/Features.h"
 
@@ -12,7 +12,8 @@ namespace fp {
 struct CompactMinutia {
     std::int16_t x = 0;     // 500 dpi pixels
     std::int16_t y = 0;
-    std::uint16_t angle = 0; // 1/65536 turn
+    std::uint16_t angle = 0; // 1/65536 turn, in whole 1/4096 turns (what the gallery keeps)
+    std::uint8_t quality = 0; // as the template reports it (0 = not reported)
 };
 
 std::vector<CompactMinutia> compactMinutiae(const Features& features);

@@ -16,6 +16,7 @@ struct PreparedMinutia {
     float x = 0;     // 500 dpi pixels, x to the right
     float y = 0;     // 500 dpi pixels, y up (so angles are ordinary counter-clockwise angles)
     float angle = 0; // radians [0, 2pi)
+    float unmatedWeight = 1; // how much it counts among the common minutiae when it finds no partner
 };
 
 class MatchTemplate {

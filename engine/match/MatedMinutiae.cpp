@@ -123,9 +123,10 @@ int mate(const MatchTemplate& a, const MatchTemplate& b, const Rigid& r, std::ve
     return mated;
 }
 
-// How many of the minutiae, moved into the other print's frame, lie inside its area.
+// How many of the minutiae, moved into the other print's frame, lie inside its area: a mated one counts
+// whole, the others by their weight (rounded to a whole count).
 template <class Move>
-int inside(std::span<const PreparedMinutia> minutiae, const ConvexHull& area, Move move) {
+int inside(std::span<const PreparedMinutia> minutiae, std::span<const std::uint8_t> mated, const ConvexHull& area, Move move) {
     thread_local std::vector<float> xs, ys;
     thread_local std::vector<std::uint8_t> in;
     xs.resize(minutiae.size());
@@ -136,7 +137,10 @@ int inside(std::span<const PreparedMinutia> minutiae, const ConvexHull& area, Mo
         xs[i] = static_cast<float>(p.x), ys[i] = static_cast<float>(p.y);
     }
     area.keepInside(xs, ys, kAreaMargin, in);
-    return static_cast<int>(std::count(in.begin(), in.end(), std::uint8_t{1}));
+    float count = 0;
+    for (std::size_t i = 0; i < minutiae.size(); ++i)
+        if (in[i]) count += mated[i] ? 1.0f : minutiae[i].unmatedWeight;
+    return static_cast<int>(std::lround(count));
 }
 
 // How many of the paired minutiae agree with r.
@@ -199,8 +203,15 @@ SharedMinutiae shareMinutiae(const MatchTemplate& a, const MatchTemplate& b, std
     shared.mated = std::max(0, bestMated);
     shared.fit = fitOf(mates);
     shared.alignment = {best.rotation, best.tx, best.ty};
-    shared.commonA = inside(a.allMinutiae(), b.area(), [&](float x, float y) { return best.apply(x, y); });
-    shared.commonB = inside(b.allMinutiae(), a.area(), [&](float x, float y) { return best.invert(x, y); });
+    thread_local std::vector<std::uint8_t> matedA, matedB;
+    matedA.assign(a.allMinutiae().size(), 0);
+    matedB.assign(b.allMinutiae().size(), 0);
+    for (const Match& k : mates) {
+        matedA[static_cast<std::size_t>(k.a - a.allMinutiae().data())] = 1;
+        matedB[static_cast<std::size_t>(k.b - b.allMinutiae().data())] = 1;
+    }
+    shared.commonA = inside(a.allMinutiae(), matedA, b.area(), [&](float x, float y) { return best.apply(x, y); });
+    shared.commonB = inside(b.allMinutiae(), matedB, a.area(), [&](float x, float y) { return best.invert(x, y); });
     shared.commonA = std::max(shared.commonA, shared.mated);
     shared.commonB = std::max(shared.commonB, shared.mated);
     return shared;

@@ -43,8 +43,10 @@ struct RigidAlignment {
 
 struct SharedMinutiae {
     int mated = 0;   // one-to-one pairs of minutiae that agree with the alignment
-    int commonA = 0; // minutiae of a inside b's area, once aligned (at least mated)
-    int commonB = 0; // minutiae of b inside a's area
+    // Minutiae of a inside b's area once aligned, those without a partner counted by their quality
+    // (unmatedWeight, MinutiaQuality.h); at least mated. And the same of b inside a's area.
+    int commonA = 0;
+    int commonB = 0;
     MateFit fit;
     RigidAlignment alignment; // the one the mates were found with
 };

@@ -2,6 +2,7 @@
 #include "match/CompactTemplate.h"
 #include "match/Gallery.h"
 #include "match/Matcher.h"
+#include "match/MinutiaQuality.h"
 #include "match/ViewMatch.h"
 #include "template/TemplateCodec.h"
 
@@ -211,19 +212,23 @@ TEST_P(GalleryVotesPerView, FindsAPatchOfAnyView) {
 INSTANTIATE_TEST_SUITE_P(Views, GalleryVotesPerView, ::testing::Values(0, 1, 2));
 
 // A template of several views scores in a search exactly as in a 1:1 comparison of what the gallery keeps
-// (minutiae in whole 500 dpi pixels): one rule fuses the views' scores for both.
+// (minutiae in whole 500 dpi pixels, their qualities in steps): one rule fuses the views' scores for both.
 TEST(Gallery, ScoresATemplateOfSeveralViewsAsOneToOneDoes) {
-    const auto enrolled = [](unsigned seed) {
-        fp::Features f = transformed(randomFinger(seed), 10, 5, -5, 4);
-        f.otherViews = {transformed(randomFinger(seed), -15, -10, 0, 6).minutiae,
-                        transformed(randomFinger(seed), 30, 0, 10, 5).minutiae};
+    const auto varied = [](fp::Features f) {
+        for (std::size_t i = 0; i < f.minutiae.size(); ++i) f.minutiae[i].quality = static_cast<std::uint8_t>(10 + (i * 29) % 91);
+        return f;
+    };
+    const auto enrolled = [&](unsigned seed) {
+        fp::Features f = varied(transformed(randomFinger(seed), 10, 5, -5, 4));
+        f.otherViews = {varied(transformed(randomFinger(seed), -15, -10, 0, 6)).minutiae,
+                        varied(transformed(randomFinger(seed), 30, 0, 10, 5)).minutiae};
         return f;
     };
     const auto asKept = [](const fp::Features& f) { return fp::expandMinutiae(fp::compactMinutiae(f)); };
     fp::Gallery g;
     for (int u = 1; u <= 12; ++u) ASSERT_TRUE(g.add(u, enrolled(static_cast<unsigned>(u))).ok());
     for (const int u : {3, 8}) {
-        const fp::Features probe = transformed(randomFinger(static_cast<unsigned>(u)), 5, 10, 10, 7);
+        const fp::Features probe = varied(transformed(randomFinger(static_cast<unsigned>(u)), 5, 10, 10, 7));
         const fp::Features kept = enrolled(static_cast<unsigned>(u));
         std::vector<fp::MatchTemplate> views;
         for (std::size_t v = 0; v < kept.viewCount(); ++v) views.push_back(fp::prepareTemplate(asKept(kept.view(v))));
@@ -282,6 +287,7 @@ TEST_P(GalleryGivesBack, EachTemplateAsTheByteFormHoldsIt) {
             EXPECT_EQ(got[i].x, want[i].x) << "view " << v << " minutia " << i;
             EXPECT_EQ(got[i].y, want[i].y) << "view " << v << " minutia " << i;
             EXPECT_EQ(got[i].angle, want[i].angle) << "view " << v << " minutia " << i;
+            EXPECT_EQ(fp::qualityStep(got[i].quality), fp::qualityStep(want[i].quality)) << "view " << v << " minutia " << i;
         }
     }
 }

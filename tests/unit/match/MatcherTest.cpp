@@ -129,14 +129,26 @@ INSTANTIATE_TEST_SUITE_P(Counts, SharedMinutiae,
                          ::testing::Values(SharedCase{32, 0, 100}, SharedCase{24, 30, kMateScore},
                                            SharedCase{32, 30, kZoneScore}, SharedCase{40, 60, 80}));
 
+// Both prints cover about the same area, so nearly all of their 60 minutiae lie in the common one: the
+// mated ones count whole, the others by their quality (a faint minutia the other print lacks is more
+// often the extraction's doing than another finger's).
 TEST(Matcher, EvidenceCountsTheMinutiaeBothPrintsShare) {
-    const fp::Features finger = randomFinger(21, 60);
-    const auto first = fp::prepareTemplate(finger);
-    for (const int shared : {16, 32, 48}) {
-        const fp::MatchEvidence e = fp::matchEvidence(first, fp::prepareTemplate(sharingImpression(finger, shared, 60 - shared)));
-        EXPECT_GE(e.mated, shared * 5 / 6) << shared; // a few are found too far off
-        EXPECT_LE(e.mated, shared + 3) << shared;
-        EXPECT_GE(std::min(e.commonA, e.commonB), 45) << shared; // both cover about the same area
+    const auto withQuality = [](fp::Features f, int quality) {
+        for (fp::Minutia& m : f.minutiae) m.quality = static_cast<std::uint8_t>(quality);
+        return f;
+    };
+    for (const int quality : {100, 40}) {
+        const fp::Features finger = withQuality(randomFinger(21, 60), quality);
+        const auto first = fp::prepareTemplate(finger);
+        const double weight = quality / 100.0;
+        for (const int shared : {16, 32, 48}) {
+            const fp::MatchEvidence e =
+                fp::matchEvidence(first, fp::prepareTemplate(withQuality(sharingImpression(finger, shared, 60 - shared), quality)));
+            EXPECT_GE(e.mated, shared * 5 / 6) << shared; // a few are found too far off
+            EXPECT_LE(e.mated, shared + 3) << shared;
+            EXPECT_GE(std::min(e.commonA, e.commonB), e.mated + weight * (45 - e.mated) - 1) << shared << ", quality " << quality;
+            EXPECT_LE(std::max(e.commonA, e.commonB), e.mated + weight * (60 - e.mated) + 1) << shared << ", quality " << quality;
+        }
     }
 }
 
