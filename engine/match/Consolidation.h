@@ -21,7 +21,7 @@ struct MatchEvidence {
     double local = 0; // the relaxed local similarity of the deciding pairs, in [0, 1]
     int pairs = 0;    // one-to-one pairs that took part in the relaxation
     int mated = 0;    // minutiae paired in agreement with the deciding pairs' alignment
-    int commonA = 0;  // minutiae of a inside b's area once aligned, and the reverse
+    int commonA = 0;  // minutiae of a inside b's area once aligned, and the reverse (unmated ones by their quality)
     int commonB = 0;
     float densityA = 0; // minutiae per square pixel of each print
     float densityB = 0;

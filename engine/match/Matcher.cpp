@@ -56,8 +56,9 @@ double surprise(int count, double p, int mated) {
 }
 
 // The weights of the three kinds of evidence: the relaxed local similarity, the share of the minutiae in
-// the common area that mated (squared over the product of both prints' counts, each counted five more so
-// that a small common area cannot claim a perfect share), and how surprising so many mates are by chance.
+// the common area that mated (squared over the product of both prints' counts there, unmated minutiae
+// counted by their quality, each count five more so that a small common area cannot claim a perfect
+// share), and how surprising so many mates are by chance.
 constexpr double kShareWeight = 0.05;
 constexpr double kShareSlack = 5.0;
 constexpr double kSurpriseWeight = 0.0025;
