@@ -18,7 +18,6 @@ constexpr double kDistanceStep = 8.0;
 constexpr double kMinDistance = 6.0;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kTurnUnits = 65536.0;
-constexpr double kKeptTurnUnits = 4096.0;
 
 struct Pair {
     double distance; // in distance bins
@@ -137,12 +136,11 @@ std::vector<CompactMinutia> compactAt(const std::vector<Minutia>& minutiae, doub
         if (!std::isfinite(m.x) || !std::isfinite(m.y) || !std::isfinite(m.angle)) continue;
         double turns = m.angle / kTwoPi;
         turns -= std::floor(turns);
-        // Whole 1/4096 turns, so that the gallery's packed form keeps every direction as it is (the byte
-        // form's 1/256 turns among them).
-        const auto direction = static_cast<unsigned>(std::lround(turns * kKeptTurnUnits)) % static_cast<unsigned>(kKeptTurnUnits);
+        constexpr double kSteps = kTurnUnits / kDirectionStep;
+        const auto direction = static_cast<unsigned>(std::lround(turns * kSteps)) % static_cast<unsigned>(kSteps);
         out.push_back({static_cast<std::int16_t>(std::lround(std::clamp(m.x * scale, -32768.0, 32767.0))),
                        static_cast<std::int16_t>(std::lround(std::clamp(m.y * scale, -32768.0, 32767.0))),
-                       static_cast<std::uint16_t>(direction * (kTurnUnits / kKeptTurnUnits)), m.quality});
+                       static_cast<std::uint16_t>(direction * kDirectionStep), m.quality});
     }
     return out;
 }

@@ -10,6 +10,8 @@
 
 namespace fp {
 
+static_assert(65536 / kDirectionStep == 1 << 12, "a packed direction has 12 bits");
+
 struct PackedMinutia {
     static constexpr int kMaxOffset = (1 << 12) - 1;
     std::uint8_t bytes[5] = {};
@@ -24,7 +26,7 @@ struct MinutiaOrigin {
 // dx and dy must lie in 0..kMaxOffset.
 inline PackedMinutia packMinutia(const CompactMinutia& m, MinutiaOrigin origin) {
     const auto dx = static_cast<unsigned>(m.x - origin.x), dy = static_cast<unsigned>(m.y - origin.y);
-    const unsigned direction = m.angle >> 4u, step = static_cast<unsigned>(qualityStep(m.quality));
+    const unsigned direction = m.angle / kDirectionStep, step = static_cast<unsigned>(qualityStep(m.quality));
     return {{static_cast<std::uint8_t>(dx), static_cast<std::uint8_t>(dx >> 8 | (dy & 0x0Fu) << 4), static_cast<std::uint8_t>(dy >> 4),
              static_cast<std::uint8_t>(direction), static_cast<std::uint8_t>(direction >> 8 | step << 4)}};
 }
@@ -33,7 +35,7 @@ inline CompactMinutia unpackMinutia(const PackedMinutia& p, MinutiaOrigin origin
     const unsigned dx = p.bytes[0] | (p.bytes[1] & 0x0Fu) << 8, dy = p.bytes[1] >> 4 | static_cast<unsigned>(p.bytes[2]) << 4;
     const unsigned direction = p.bytes[3] | (p.bytes[4] & 0x0Fu) << 8;
     return {static_cast<std::int16_t>(origin.x + static_cast<int>(dx)), static_cast<std::int16_t>(origin.y + static_cast<int>(dy)),
-            static_cast<std::uint16_t>(direction << 4), static_cast<std::uint8_t>(qualityOfStep(p.bytes[4] >> 4))};
+            static_cast<std::uint16_t>(direction * kDirectionStep), static_cast<std::uint8_t>(qualityOfStep(p.bytes[4] >> 4))};
 }
 
 } // namespace fp
