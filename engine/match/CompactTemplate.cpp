@@ -140,7 +140,7 @@ std::vector<CompactMinutia> compactAt(const std::vector<Minutia>& minutiae, doub
         const auto direction = static_cast<unsigned>(std::lround(turns * kSteps)) % static_cast<unsigned>(kSteps);
         out.push_back({static_cast<std::int16_t>(std::lround(std::clamp(m.x * scale, -32768.0, 32767.0))),
                        static_cast<std::int16_t>(std::lround(std::clamp(m.y * scale, -32768.0, 32767.0))),
-                       static_cast<std::uint16_t>(direction * kDirectionStep), m.quality});
+                       static_cast<std::uint16_t>(direction * kDirectionStep), m.quality, m.type});
     }
     return out;
 }
@@ -165,7 +165,7 @@ Features expandMinutiae(std::span<const CompactMinutia> minutiae, int dpi) {
     f.minutiae.reserve(minutiae.size());
     for (const CompactMinutia& m : minutiae)
         f.minutiae.push_back({static_cast<float>(m.x), static_cast<float>(m.y),
-                              static_cast<float>(m.angle * kTwoPi / kTurnUnits), MinutiaType::Other, m.quality});
+                              static_cast<float>(m.angle * kTwoPi / kTurnUnits), m.type, m.quality});
     return f;
 }
 

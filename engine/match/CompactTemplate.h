@@ -10,15 +10,16 @@
 namespace fp {
 
 // A compact minutia's direction counts 1/65536 turns but holds only whole multiples of this many of
-// them (1/4096 turns: the byte form's 1/256 turns among them), so that the gallery's packed form keeps
-// every direction in 12 bits as it is.
-inline constexpr unsigned kDirectionStep = 16;
+// them (1/1024 turns: the byte form's 1/256 turns among them), so that the gallery's packed form keeps
+// every direction in 10 bits as it is.
+inline constexpr unsigned kDirectionStep = 64;
 
 struct CompactMinutia {
     std::int16_t x = 0;     // 500 dpi pixels
     std::int16_t y = 0;
     std::uint16_t angle = 0; // 1/65536 turn, a whole number of kDirectionSteps
     std::uint8_t quality = 0; // as the template reports it (0 = not reported)
+    MinutiaType type = MinutiaType::Other;
 };
 
 std::vector<CompactMinutia> compactMinutiae(const Features& features);

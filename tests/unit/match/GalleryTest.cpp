@@ -212,10 +212,14 @@ TEST_P(GalleryVotesPerView, FindsAPatchOfAnyView) {
 INSTANTIATE_TEST_SUITE_P(Views, GalleryVotesPerView, ::testing::Values(0, 1, 2));
 
 // A template of several views scores in a search exactly as in a 1:1 comparison of what the gallery keeps
-// (minutiae in whole 500 dpi pixels, their qualities in steps): one rule fuses the views' scores for both.
+// (minutiae in whole 500 dpi pixels, their qualities in steps, their types): one rule fuses the views'
+// scores for both.
 TEST(Gallery, ScoresATemplateOfSeveralViewsAsOneToOneDoes) {
     const auto varied = [](fp::Features f) {
-        for (std::size_t i = 0; i < f.minutiae.size(); ++i) f.minutiae[i].quality = static_cast<std::uint8_t>(10 + (i * 29) % 91);
+        for (std::size_t i = 0; i < f.minutiae.size(); ++i) {
+            f.minutiae[i].quality = static_cast<std::uint8_t>(10 + (i * 29) % 91);
+            f.minutiae[i].type = static_cast<fp::MinutiaType>((i * 7) % 3);
+        }
         return f;
     };
     const auto enrolled = [&](unsigned seed) {
@@ -228,7 +232,9 @@ TEST(Gallery, ScoresATemplateOfSeveralViewsAsOneToOneDoes) {
     fp::Gallery g;
     for (int u = 1; u <= 12; ++u) ASSERT_TRUE(g.add(u, enrolled(static_cast<unsigned>(u))).ok());
     for (const int u : {3, 8}) {
-        const fp::Features probe = varied(transformed(randomFinger(static_cast<unsigned>(u)), 5, 10, 10, 7));
+        // A small part of the finger, so that the score stays well below the top of the scale.
+        fp::Features probe = varied(transformed(randomFinger(static_cast<unsigned>(u)), 5, 10, 10, 7));
+        probe.minutiae.resize(12);
         const fp::Features kept = enrolled(static_cast<unsigned>(u));
         std::vector<fp::MatchTemplate> views;
         for (std::size_t v = 0; v < kept.viewCount(); ++v) views.push_back(fp::prepareTemplate(asKept(kept.view(v))));
@@ -259,6 +265,7 @@ TEST_P(GalleryGivesBack, EachTemplateAsTheByteFormHoldsIt) {
         for (int i = 0; i < c.viewSizes[v]; ++i) {
             fp::Minutia m = randomFinger(static_cast<unsigned>(100 * v + i), 1).minutiae[0];
             m.quality = static_cast<std::uint8_t>((i * 37) % 101);
+            m.type = static_cast<fp::MinutiaType>(i % 3);
             minutiae.push_back(m);
         }
         (v == 0 ? f.minutiae : f.otherViews.emplace_back()) = minutiae;
@@ -288,6 +295,7 @@ TEST_P(GalleryGivesBack, EachTemplateAsTheByteFormHoldsIt) {
             EXPECT_EQ(got[i].y, want[i].y) << "view " << v << " minutia " << i;
             EXPECT_EQ(got[i].angle, want[i].angle) << "view " << v << " minutia " << i;
             EXPECT_EQ(fp::qualityStep(got[i].quality), fp::qualityStep(want[i].quality)) << "view " << v << " minutia " << i;
+            EXPECT_EQ(got[i].type, want[i].type) << "view " << v << " minutia " << i;
         }
     }
 }
