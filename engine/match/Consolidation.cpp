@@ -178,6 +178,8 @@ MatchEvidence consolidate(const MatchTemplate& a, const MatchTemplate& b, std::v
     evidence.mated = shared.mated;
     evidence.commonA = shared.commonA;
     evidence.commonB = shared.commonB;
+    evidence.sameType = shared.sameType;
+    evidence.otherType = shared.otherType;
     evidence.fit = shared.fit;
     evidence.alignment = shared.alignment;
     evidence.densityA = a.density();

@@ -25,6 +25,8 @@ struct MatchEvidence {
     int commonB = 0;
     float densityA = 0; // minutiae per square pixel of each print
     float densityB = 0;
+    int sameType = 0;   // mates whose type both report: alike, and not
+    int otherType = 0;
     MateFit fit;        // how closely the mates lie to where the alignment put them
     RigidAlignment alignment; // what carried a onto b when the minutiae were mated
 };

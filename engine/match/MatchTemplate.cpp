@@ -86,7 +86,7 @@ MatchTemplate prepareTemplate(const Features& features) {
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(m.angle)) continue; // also beyond float range once scaled
         double a = std::fmod(static_cast<double>(m.angle), kTwoPi);
         if (a < 0) a += kTwoPi;
-        all.push_back({x, y, static_cast<float>(a), unmatedWeight(m.quality)});
+        all.push_back({x, y, static_cast<float>(a), unmatedWeight(m.quality), m.type});
         points.push_back({all.back().x, all.back().y});
     }
     ConvexHull hull(std::move(points));

@@ -17,6 +17,7 @@ struct PreparedMinutia {
     float y = 0;     // 500 dpi pixels, y up (so angles are ordinary counter-clockwise angles)
     float angle = 0; // radians [0, 2pi)
     float unmatedWeight = 1; // how much it counts among the common minutiae when it finds no partner
+    MinutiaType type = MinutiaType::Other; // Other: the template does not say
 };
 
 class MatchTemplate {

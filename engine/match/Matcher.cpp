@@ -63,6 +63,19 @@ constexpr double kShareWeight = 0.05;
 constexpr double kShareSlack = 5.0;
 constexpr double kSurpriseWeight = 0.0025;
 
+// Whether the mates keep their type (ending or bifurcation): a true mate keeps it about 70% of the time
+// (a ridge broken or joined between presses turns one into the other), a chance partner half of the
+// time. Each mate whose type both prints report adds the log-likelihood ratio of what it shows, by
+// this weight; mates of unreported type add nothing.
+constexpr double kTrueMateKeepsType = 0.7;
+constexpr double kChanceMateKeepsType = 0.5;
+constexpr double kTypeWeight = 0.007;
+double typeEvidence(int same, int other) {
+    static const double alike = std::log10(kTrueMateKeepsType / kChanceMateKeepsType);
+    static const double unlike = std::log10((1.0 - kTrueMateKeepsType) / (1.0 - kChanceMateKeepsType));
+    return same * alike + other * unlike;
+}
+
 } // namespace
 
 double similarityOf(const MatchEvidence& e) {
@@ -71,7 +84,7 @@ double similarityOf(const MatchEvidence& e) {
     const double share = m * m / ((e.commonA + kShareSlack) * (e.commonB + kShareSlack));
     const double unlikely = 0.5 * (surprise(e.commonA, chanceOfPartner(e.densityB), e.mated) +
                                    surprise(e.commonB, chanceOfPartner(e.densityA), e.mated));
-    return e.local + kShareWeight * share + kSurpriseWeight * unlikely;
+    return e.local + kShareWeight * share + kSurpriseWeight * unlikely + kTypeWeight * typeEvidence(e.sameType, e.otherType);
 }
 
 double matchSimilarity(const MatchTemplate& probe, const MatchTemplate& candidate) {

@@ -207,6 +207,8 @@ SharedMinutiae shareMinutiae(const MatchTemplate& a, const MatchTemplate& b, std
     matedA.assign(a.allMinutiae().size(), 0);
     matedB.assign(b.allMinutiae().size(), 0);
     for (const Match& k : mates) {
+        if (k.a->type != MinutiaType::Other && k.b->type != MinutiaType::Other)
+            ++(k.a->type == k.b->type ? shared.sameType : shared.otherType);
         matedA[static_cast<std::size_t>(k.a - a.allMinutiae().data())] = 1;
         matedB[static_cast<std::size_t>(k.b - b.allMinutiae().data())] = 1;
     }

@@ -47,6 +47,9 @@ struct SharedMinutiae {
     // (unmatedWeight, MinutiaQuality.h); at least mated. And the same of b inside a's area.
     int commonA = 0;
     int commonB = 0;
+    // Mates whose type (ending or bifurcation) both prints report: the same type, and not.
+    int sameType = 0;
+    int otherType = 0;
     MateFit fit;
     RigidAlignment alignment; // the one the mates were found with
 };

@@ -47,10 +47,10 @@ std::string line(char kind, const Print& p, const Print& q) {
     const MatchEvidence e = matchEvidence(*q.prepared, *p.prepared);
     const double s = similarityOf(e);
     char text[320];
-    std::snprintf(text, sizeof text, "%c\t%d\t%d\t%d\t%d\t%d\t%d\t%.6f\t%.6f\t%d\t%zu\t%zu\t%d\t%d\t%d\t%d\t%.0f\t%.0f\t%.2f\t%.2f\t%.3f\n", kind, p.set,
+    std::snprintf(text, sizeof text, "%c\t%d\t%d\t%d\t%d\t%d\t%d\t%.6f\t%.6f\t%d\t%zu\t%zu\t%d\t%d\t%d\t%d\t%.0f\t%.0f\t%.2f\t%.2f\t%.3f\t%d\t%d\n", kind, p.set,
                   p.id.finger, p.id.impression, q.set, q.id.finger, q.id.impression, s, e.local, scoreFromSimilarity(s),
                   q.prepared->allMinutiae().size(), p.prepared->allMinutiae().size(), e.pairs, e.mated, e.commonA, e.commonB,
-                  q.prepared->area().surface(), p.prepared->area().surface(), e.fit.offset, e.fit.reach, e.fit.turn);
+                  q.prepared->area().surface(), p.prepared->area().surface(), e.fit.offset, e.fit.reach, e.fit.turn, e.sameType, e.otherType);
     return text;
 }
 
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
             }
         }
     });
-    std::fputs("kind\tsetA\tfingerA\timpressionA\tsetB\tfingerB\timpressionB\tsimilarity\tlocal\tscore\tminutiaeA\tminutiaeB\tpairs\tmated\tcommonA\tcommonB\tareaA\tareaB\tmateOffset\tmateReach\tmateTurn\n", stdout);
+    std::fputs("kind\tsetA\tfingerA\timpressionA\tsetB\tfingerB\timpressionB\tsimilarity\tlocal\tscore\tminutiaeA\tminutiaeB\tpairs\tmated\tcommonA\tcommonB\tareaA\tareaB\tmateOffset\tmateReach\tmateTurn\tsameType\totherType\n", stdout);
     for (const auto& r : rows) std::fputs(r.c_str(), stdout);
     return 0;
 }

@@ -152,6 +152,34 @@ TEST(Matcher, EvidenceCountsTheMinutiaeBothPrintsShare) {
     }
 }
 
+// A ridge broken or joined between two presses turns an ending into a bifurcation, but a true mate keeps
+// its type more often than a chance partner does: the same mates weigh more when they keep it, less when
+// they all change it, and a print that does not report types (an ISO template may not) counts neither way.
+TEST(Matcher, MatesThatKeepTheirTypeWeighMore) {
+    fp::Features finger = randomFinger(21, 60);
+    for (std::size_t i = 0; i < finger.minutiae.size(); ++i)
+        finger.minutiae[i].type = i % 2 ? fp::MinutiaType::Bifurcation : fp::MinutiaType::Ending;
+    const auto first = fp::prepareTemplate(finger);
+    const fp::Features second = sharingImpression(finger, 32, 10);
+    const auto retyped = [&](auto change) {
+        fp::Features f = second;
+        for (fp::Minutia& m : f.minutiae) m.type = change(m.type);
+        return fp::matchEvidence(first, fp::prepareTemplate(f));
+    };
+    const auto kept = retyped([](fp::MinutiaType t) { return t; });
+    const auto changed = retyped([](fp::MinutiaType t) {
+        return t == fp::MinutiaType::Ending ? fp::MinutiaType::Bifurcation : fp::MinutiaType::Ending;
+    });
+    const auto unreported = retyped([](fp::MinutiaType) { return fp::MinutiaType::Other; });
+    for (const auto* e : {&kept, &changed, &unreported}) ASSERT_EQ(e->mated, kept.mated); // types do not decide mating
+    EXPECT_EQ(kept.sameType + kept.otherType, kept.mated);
+    EXPECT_GE(kept.sameType, kept.mated * 3 / 4);
+    EXPECT_EQ(changed.sameType, kept.otherType);
+    EXPECT_EQ(unreported.sameType + unreported.otherType, 0);
+    EXPECT_GT(fp::similarityOf(kept), fp::similarityOf(unreported));
+    EXPECT_GT(fp::similarityOf(unreported), fp::similarityOf(changed));
+}
+
 // A second impression whose every minutia lies `offset` pixels from its place and turned by `turn`.
 struct FitCase {
     float offset, turn;
