@@ -62,8 +62,8 @@ public:
     // The user's templates as they were added, each with its views and resolution (minutiae whose
     // coordinates are whole pixels and whose directions are whole 1/256 turns, as the template byte
     // form holds them, come back unchanged; the most certain 255 of a larger view, in certainty order).
-    // A minutia's quality comes back in its sixteen steps (MinutiaQuality.h: all that matching uses of
-    // it); width, height, the print's quality and minutia kinds are not kept.
+    // A minutia's type comes back as it was, its quality in its sixteen steps (MinutiaQuality.h: all that
+    // matching uses of it); width, height and the print's quality are not kept.
     std::vector<Features> templatesOf(int userId) const;
     std::size_t memoryBytes() const;
 
